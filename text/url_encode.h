@@ -1,0 +1,18 @@
+// Percent-encoding of a text for a URL query.
+#ifndef TVCHECK_TEXT_URL_ENCODE_H_
+#define TVCHECK_TEXT_URL_ENCODE_H_
+
+#include <string_view>
+
+#include "text/text.h"
+
+namespace tvcheck {
+
+// keep: letters, digits, "-" and "." pass unchanged; otherwise every byte is
+// escaped. viaUtf8: encode the UTF-8 bytes of the text instead of its GBK
+// bytes. Escapes use upper-case hexadecimal digits.
+Text UrlEncode(std::string_view text, bool keep = false, bool viaUtf8 = false);
+
+}  // namespace tvcheck
+
+#endif  // TVCHECK_TEXT_URL_ENCODE_H_
