@@ -1,0 +1,410 @@
+#include "text/code_page.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+#include <unicode/unorm2.h>
+#include <unicode/utf16.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "text/fatal_error.h"
+
+namespace tvcheck {
+namespace {
+
+// Windows' own table for code page 936: 0x80 is the euro sign, 0xFF maps to
+// U+F8F5 and the user-defined areas map to private use, so bytes round-trip
+// the way the rest of the system expects.
+constexpr char kGbkConverterName[] = "windows-936-2000";
+constexpr char kUtf8ConverterName[] = "UTF-8";
+
+// "无法找到指定DLL库文件“%s”中的输出命令“%s”", split around the two fields.
+constexpr char kBindFailedHead[] =
+    "\xCE\xDE\xB7\xA8\xD5\xD2\xB5\xBD\xD6\xB8\xB6\xA8"
+    "DLL\xBF\xE2\xCE\xC4\xBC\xFE\xA1\xB0";
+constexpr char kBindFailedMiddle[] =
+    "\xA1\xB1\xD6\xD0\xB5\xC4\xCA\xE4\xB3\xF6\xC3\xFC\xC1\xEE\xA1\xB0";
+constexpr char kBindFailedTail[] = "\xA1\xB1";
+
+[[noreturn]] void ConverterMissing(const char* name) {
+  std::string message = kBindFailedHead;
+  message += "icuuc";
+  message += kBindFailedMiddle;
+  message += name;
+  message += kBindFailedTail;
+  FatalError(message);
+}
+
+UConverter* OpenConverter(const char* name) {
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open(name, &status);
+  if (U_FAILURE(status) || converter == nullptr) ConverterMissing(name);
+  // Malformed input becomes U+FFFD on the way in; a character the target
+  // lacks becomes the substitution character on the way out.
+  ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr,
+                      nullptr, nullptr, &status);
+  ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr,
+                        nullptr, nullptr, &status);
+  if (std::strcmp(name, kGbkConverterName) == 0) {
+    ucnv_setSubstChars(converter, "?", 1, &status);
+  }
+  if (U_FAILURE(status)) ConverterMissing(name);
+  return converter;
+}
+
+// Opening a converter costs far more than a short conversion, so each thread
+// keeps its own pair open and resets them before every use.
+class ConverterCache {
+ public:
+  ConverterCache() = default;
+  ConverterCache(const ConverterCache&) = delete;
+  ConverterCache& operator=(const ConverterCache&) = delete;
+  ~ConverterCache() {
+    if (gbk_ != nullptr) ucnv_close(gbk_);
+    if (utf8_ != nullptr) ucnv_close(utf8_);
+  }
+
+  UConverter* Gbk() { return Ready(gbk_, kGbkConverterName); }
+  UConverter* Utf8() { return Ready(utf8_, kUtf8ConverterName); }
+
+ private:
+  static UConverter* Ready(UConverter*& slot, const char* name) {
+    if (slot == nullptr) {
+      slot = OpenConverter(name);
+    } else {
+      ucnv_reset(slot);
+    }
+    return slot;
+  }
+
+  UConverter* gbk_ = nullptr;
+  UConverter* utf8_ = nullptr;
+};
+
+ConverterCache& Converters() {
+  thread_local ConverterCache cache;
+  return cache;
+}
+
+const UNormalizer2* Nfc() {
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+  if (U_FAILURE(status) || nfc == nullptr) ConverterMissing("NFC");
+  return nfc;
+}
+
+bool IsUtf8(int codePage) { return codePage == kCodePageUtf8; }
+
+// Appends the UTF-16 form of [src, src + size) read through the converter.
+void AppendDecoded(UConverter* converter, const char* src, std::size_t size,
+                   std::u16string& out) {
+  std::size_t written = out.size();
+  // Every byte yields at most one unit, whatever the input.
+  out.resize(written + size + 1);
+  const char* source = src;
+  const char* sourceLimit = src + size;
+  for (;;) {
+    UChar* target = reinterpret_cast<UChar*>(out.data()) + written;
+    UChar* targetStart = target;
+    UChar* targetLimit = reinterpret_cast<UChar*>(out.data()) + out.size();
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_toUnicode(converter, &target, targetLimit, &source, sourceLimit,
+                   nullptr, true, &status);
+    written += static_cast<std::size_t>(target - targetStart);
+    if (status != U_BUFFER_OVERFLOW_ERROR) break;
+    out.resize(out.size() * 2 + 16);
+  }
+  out.resize(written);
+}
+
+// Writes the converter's bytes for [src, src + size) into out from position
+// `written` on, growing out when needed; returns the new written count.
+std::size_t EncodeInto(UConverter* converter, const char16_t* src,
+                       std::size_t size, std::string& out,
+                       std::size_t written) {
+  const UChar* source = reinterpret_cast<const UChar*>(src);
+  const UChar* sourceLimit = source + size;
+  for (;;) {
+    char* target = out.data() + written;
+    char* targetStart = target;
+    char* targetLimit = out.data() + out.size();
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_fromUnicode(converter, &target, targetLimit, &source, sourceLimit,
+                     nullptr, true, &status);
+    written += static_cast<std::size_t>(target - targetStart);
+    if (status != U_BUFFER_OVERFLOW_ERROR) break;
+    out.resize(out.size() * 2 + 16);
+  }
+  return written;
+}
+
+std::string Encode(UConverter* converter, std::u16string_view units) {
+  std::string out(units.size() * 2 + 1, '\0');
+  out.resize(EncodeInto(converter, units.data(), units.size(), out, 0));
+  return out;
+}
+
+// Code units that can never be (part of) a combining mark: below U+0300 and
+// the CJK ideograph blocks, which make up nearly all of a Chinese page.
+bool CannotBeMark(UChar32 c) {
+  return c < 0x300 || (c >= 0x3400 && c < 0xA000);
+}
+
+bool HasCombiningMark(std::u16string_view units) {
+  const UNormalizer2* nfc = nullptr;
+  const std::size_t size = units.size();
+  for (std::size_t i = 0; i < size;) {
+    if (CannotBeMark(units[i])) {
+      ++i;
+      continue;
+    }
+    UChar32 c;
+    U16_NEXT(units.data(), i, size, c);
+    if (nfc == nullptr) nfc = Nfc();
+    if (unorm2_getCombiningClass(nfc, c) != 0) return true;
+  }
+  return false;
+}
+
+bool GbkHas(UChar32 c) {
+  char16_t units[2];
+  std::size_t length = 0;
+  U16_APPEND_UNSAFE(units, length, c);
+  UConverter* gbk = Converters().Gbk();
+  char bytes[8];
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t count = ucnv_fromUChars(gbk, bytes, sizeof bytes,
+                                  reinterpret_cast<const UChar*>(units),
+                                  static_cast<int32_t>(length), &status);
+  return U_SUCCESS(status) && !(count == 1 && bytes[0] == '?');
+}
+
+// A base character followed by a combining mark becomes the precomposed
+// character when Unicode has one and GBK can write it; otherwise both stay
+// as they are. Only such pairs are composed, not the whole text to NFC: NFC
+// would also fold compatibility ideographs (U+FA0C, ...) that GBK encodes
+// apart from their unified twins.
+std::u16string ComposeMarks(std::u16string_view units) {
+  const UNormalizer2* nfc = Nfc();
+  std::u16string out;
+  out.reserve(units.size());
+  auto append = [&out](UChar32 c) {
+    if (U_IS_BMP(c)) {
+      out.push_back(static_cast<char16_t>(c));
+    } else {
+      out.push_back(static_cast<char16_t>(U16_LEAD(c)));
+      out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+    }
+  };
+  UChar32 pending = -1;
+  const std::size_t size = units.size();
+  for (std::size_t i = 0; i < size;) {
+    UChar32 c;
+    U16_NEXT(units.data(), i, size, c);
+    if (pending >= 0 && !CannotBeMark(c) &&
+        unorm2_getCombiningClass(nfc, c) != 0) {
+      UChar32 composed = unorm2_composePair(nfc, pending, c);
+      if (composed >= 0 && GbkHas(composed)) {
+        pending = composed;
+        continue;
+      }
+    }
+    if (pending >= 0) append(pending);
+    pending = c;
+  }
+  if (pending >= 0) append(pending);
+  return out;
+}
+
+// UTF-16 to GBK with marks composed first; appends at `written` in out.
+std::size_t EncodeGbkInto(std::u16string_view units, std::string& out,
+                          std::size_t written) {
+  if (HasCombiningMark(units)) {
+    std::u16string composed = ComposeMarks(units);
+    return EncodeInto(Converters().Gbk(), composed.data(), composed.size(), out,
+                      written);
+  }
+  return EncodeInto(Converters().Gbk(), units.data(), units.size(), out,
+                    written);
+}
+
+std::string EncodeGbk(std::u16string_view units) {
+  std::string out(units.size() * 2 + 1, '\0');
+  out.resize(EncodeGbkInto(units, out, 0));
+  return out;
+}
+
+Bytes UnitsToBytes(std::u16string_view units) {
+  std::string bytes(units.size() * 2, '\0');
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!units.empty()) std::memcpy(bytes.data(), units.data(), bytes.size());
+  } else {
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      bytes[2 * i] = static_cast<char>(units[i] & 0xFF);
+      bytes[2 * i + 1] = static_cast<char>(units[i] >> 8);
+    }
+  }
+  return Bytes(std::move(bytes));
+}
+
+// The units of UTF-16LE bytes up to, not including, the first zero unit. An
+// odd last byte is not a unit and is ignored.
+std::u16string UnitsUpToZero(const Bytes& wide) {
+  const std::string& bytes = wide.data;
+  const std::size_t count = bytes.size() / 2;
+  std::u16string units;
+  units.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto unit = static_cast<char16_t>(
+        static_cast<unsigned char>(bytes[2 * i]) |
+        (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    if (unit == 0) break;
+    units.push_back(unit);
+  }
+  return units;
+}
+
+// An ASCII run this long ends a stretch handed to ICU; shorter runs between
+// Chinese characters ride along with it.
+constexpr std::size_t kMinAsciiRun = 32;
+// Stretches longer than this are cut at the next ASCII byte, which keeps the
+// UTF-16 scratch buffer small on pages that are mostly Chinese.
+constexpr std::size_t kMaxStretch = 16 * 1024;
+
+std::size_t SkipAscii(const char* p, std::size_t i, std::size_t n) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  while (i + 8 <= n) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    const std::uint64_t high = word & kHighBits;
+    if (high != 0) {
+      if constexpr (std::endian::native == std::endian::little) {
+        return i + static_cast<std::size_t>(std::countr_zero(high) / 8);
+      } else {
+        break;
+      }
+    }
+    i += 8;
+  }
+  while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+  return i;
+}
+
+// The end of the stretch that starts with the non-ASCII byte at `first`: the
+// start of the next long ASCII run, an ASCII byte once the stretch is long,
+// or the end of the input. Cutting before an ASCII byte is safe both for
+// UTF-8 decoding (an ASCII byte ends any partial sequence) and for composing
+// (a mark after it belongs to it).
+std::size_t StretchEnd(const char* p, std::size_t first, std::size_t n) {
+  std::size_t run = 0;
+  for (std::size_t k = first; k < n; ++k) {
+    if (static_cast<unsigned char>(p[k]) < 0x80) {
+      if (++run >= kMinAsciiRun) return k + 1 - run;
+      if (k - first >= kMaxStretch) return k;
+    } else {
+      run = 0;
+    }
+  }
+  return n;
+}
+
+// UTF-8 to GBK. ASCII runs are copied as they are (both encodings agree on
+// them); everything else goes through UTF-16 a stretch at a time.
+std::string Utf8ToGbk(std::string_view utf8) {
+  const char* p = utf8.data();
+  const std::size_t n = utf8.size();
+  // GBK never needs more bytes than UTF-8 for the same characters, and
+  // malformed input turns into one "?" for at least one byte.
+  std::string out(n, '\0');
+  std::size_t written = 0;
+  thread_local std::u16string scratch;
+  std::size_t i = 0;
+  while (i < n) {
+    const std::size_t j = SkipAscii(p, i, n);
+    if (j == n) {
+      if (written + (n - i) > out.size()) out.resize(written + (n - i));
+      std::memcpy(out.data() + written, p + i, n - i);
+      written += n - i;
+      break;
+    }
+    // The ASCII byte just before a non-ASCII one may be the base of a
+    // combining mark, so it goes along with the stretch.
+    const std::size_t start = j > i ? j - 1 : i;
+    if (written + (start - i) > out.size()) out.resize(written + (start - i));
+    std::memcpy(out.data() + written, p + i, start - i);
+    written += start - i;
+    const std::size_t end = StretchEnd(p, j, n);
+    scratch.clear();
+    AppendDecoded(Converters().Utf8(), p + start, end - start, scratch);
+    written = EncodeGbkInto(scratch, out, written);
+    i = end;
+  }
+  out.resize(written);
+  if (scratch.capacity() > 4 * kMaxStretch) scratch = std::u16string();
+  return out;
+}
+
+std::string_view UpToZero(std::string_view text) {
+  const std::size_t zero = text.find('\0');
+  return zero == std::string_view::npos ? text : text.substr(0, zero);
+}
+
+}  // namespace
+
+Bytes AnsiToWide(std::string_view text, int codePage) {
+  // The text ends at its terminator, as a NUL-terminated string would.
+  text = UpToZero(text);
+  if (text.empty()) return Bytes();
+  UConverter* converter =
+      IsUtf8(codePage) ? Converters().Utf8() : Converters().Gbk();
+  std::u16string units;
+  AppendDecoded(converter, text.data(), text.size(), units);
+  units.push_back(u'\0');
+  return UnitsToBytes(units);
+}
+
+Text WideToAnsi(const Bytes& wide, int codePage) {
+  const std::u16string units = UnitsUpToZero(wide);
+  if (units.empty()) return Text();
+  if (IsUtf8(codePage)) return Encode(Converters().Utf8(), units);
+  return EncodeGbk(units);
+}
+
+Text AnsiToUtf8(std::string_view text) {
+  return WideToAnsi(AnsiToWide(text, kCodePageGbk), kCodePageUtf8);
+}
+
+Bytes Utf8ToWide(const Bytes& utf8) {
+  if (utf8.data.empty()) return Bytes();
+  std::u16string units;
+  AppendDecoded(Converters().Utf8(), utf8.data.data(), utf8.data.size(), units);
+  return UnitsToBytes(units);
+}
+
+Bytes Utf8ToAnsi(const Bytes& utf8) { return Bytes(Utf8ToGbk(utf8.data)); }
+
+std::u16string GbkToUtf16(std::string_view gbk) {
+  std::u16string units;
+  if (gbk.empty()) return units;
+  AppendDecoded(Converters().Gbk(), gbk.data(), gbk.size(), units);
+  return units;
+}
+
+Text Utf16ToGbk(std::u16string_view utf16) {
+  if (utf16.empty()) return Text();
+  return EncodeGbk(utf16);
+}
+
+Text FromUtf8(std::string_view utf8) {
+  std::string gbk = Utf8ToGbk(utf8);
+  gbk.resize(UpToZero(gbk).size());
+  return gbk;
+}
+
+std::string ToUtf8(std::string_view gbk) { return AnsiToUtf8(gbk); }
+
+}  // namespace tvcheck

@@ -1,0 +1,38 @@
+#include "text/url_encode.h"
+
+#include <cstdint>
+
+#include "text/code_page.h"
+
+namespace tvcheck {
+namespace {
+
+// "-", ".", the digits and the ASCII letters.
+bool IsKept(std::uint8_t byte) {
+  return (byte >= 0x2D && byte <= 0x39 && byte != 0x2F) ||
+         (byte >= 0x41 && byte <= 0x5A) || (byte >= 0x61 && byte <= 0x7A);
+}
+
+}  // namespace
+
+Text UrlEncode(std::string_view text, bool keep, bool viaUtf8) {
+  const Bytes bytes =
+      viaUtf8 ? TextToBytes(AnsiToUtf8(text)) : TextToBytes(text);
+  const int length = BytesLength(bytes);
+  Text encoded;
+  encoded.reserve(static_cast<std::size_t>(length) * 3);
+  for (int i = 1; i <= length; ++i) {
+    const std::uint8_t byte = ByteAt(bytes, i);
+    Text digits = ToHexText(byte);
+    if (TextLength(digits) < 2) digits = JoinText("0", digits);
+    if (keep && IsKept(byte)) {
+      encoded += CharFromCode(byte);
+    } else {
+      encoded += '%';
+      encoded += digits;
+    }
+  }
+  return encoded;
+}
+
+}  // namespace tvcheck
