@@ -1,0 +1,31 @@
+// Start-up and shut-down of the program around its one window.
+#ifndef TVCHECK_APP_PROGRAM_H_
+#define TVCHECK_APP_PROGRAM_H_
+
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace tvcheck {
+
+// The directory and file name of the running executable, as recorded at
+// start-up.
+struct ProgramLocation {
+  std::string directory;
+  std::string fileName;
+};
+const ProgramLocation& ProgramPath();
+
+// Records where the executable lives and makes that directory current.
+void RecordProgramDirectory();
+
+// Runs the program: start-up, the window asking searchHost ("host" or
+// "host:port"), the event loop until the window is closed. Returns the exit
+// code, 0. afterShow, when given, is called with the shown window.
+int RunProgram(int& argc, char** argv, std::string_view searchHost,
+               void (*afterShow)(QWidget& window) = nullptr);
+
+}  // namespace tvcheck
+
+#endif  // TVCHECK_APP_PROGRAM_H_
