@@ -1,6 +1,7 @@
 #include "text/code_page.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/unorm2.h>
 #include <unicode/utf16.h>
@@ -39,6 +40,24 @@ constexpr char kBindFailedTail[] = "\xA1\xB1";
   FatalError(message);
 }
 
+// Writes the converter's substitution for every character it cannot write.
+// ICU's own substitution callback silently drops default-ignorable
+// characters such as U+FEFF instead; here they turn into "?" like any other
+// character GBK lacks.
+void SubstituteEveryCharacter(const void* /*context*/,
+                              UConverterFromUnicodeArgs* args,
+                              const UChar* /*codeUnits*/, int32_t /*length*/,
+                              UChar32 /*codePoint*/,
+                              UConverterCallbackReason reason,
+                              UErrorCode* status) {
+  if (reason != UCNV_UNASSIGNED && reason != UCNV_ILLEGAL &&
+      reason != UCNV_IRREGULAR) {
+    return;
+  }
+  *status = U_ZERO_ERROR;
+  ucnv_cbFromUWriteSub(args, 0, status);
+}
+
 UConverter* OpenConverter(const char* name) {
   UErrorCode status = U_ZERO_ERROR;
   UConverter* converter = ucnv_open(name, &status);
@@ -47,8 +66,8 @@ UConverter* OpenConverter(const char* name) {
   // lacks becomes the substitution character on the way out.
   ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr,
                       nullptr, nullptr, &status);
-  ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr,
-                        nullptr, nullptr, &status);
+  ucnv_setFromUCallBack(converter, SubstituteEveryCharacter, nullptr, nullptr,
+                        nullptr, &status);
   if (std::strcmp(name, kGbkConverterName) == 0) {
     ucnv_setSubstChars(converter, "?", 1, &status);
   }

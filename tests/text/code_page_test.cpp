@@ -1,0 +1,258 @@
+#include "text/code_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tvcheck {
+namespace {
+
+// GBK and UTF-8 forms of the texts used below.
+const std::string kGbkFinished = "\xD2\xD1\xCD\xEA\xBD\xE1";  // 已完结
+const std::string kUtf8Finished = "\xE5\xB7\xB2\xE5\xAE\x8C\xE7\xBB\x93";
+const std::string kGbkTv = "\xB5\xE7\xCA\xD3";  // 电视
+const std::string kUtf8Tv = "\xE7\x94\xB5\xE8\xA7\x86";
+const std::string kGbkEAcute = "\xA8\xA6";  // é
+
+Bytes Units(std::initializer_list<char16_t> units) {
+  std::string bytes;
+  for (char16_t unit : units) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return Bytes(bytes);
+}
+
+std::u16string UnitsOf(const Bytes& wide) {
+  std::u16string units;
+  for (std::size_t i = 0; i + 1 < wide.data.size(); i += 2) {
+    units += static_cast<char16_t>(
+        static_cast<unsigned char>(wide.data[i]) |
+        (static_cast<unsigned char>(wide.data[i + 1]) << 8));
+  }
+  return units;
+}
+
+struct ConversionCase {
+  const char* name;
+  std::string in;
+  std::string out;
+};
+
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
+
+class AnsiToUtf8Test : public testing::TestWithParam<ConversionCase> {};
+
+TEST_P(AnsiToUtf8Test, Converts) {
+  EXPECT_EQ(AnsiToUtf8(GetParam().in), GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnsiToUtf8Test,
+    testing::Values(
+        ConversionCase{"Empty", "", ""},
+        ConversionCase{"AsciiUnchanged", "Ab-9 ~?\t", "Ab-9 ~?\t"},
+        ConversionCase{"Chinese", kGbkFinished, kUtf8Finished},
+        ConversionCase{"EuroSign", "\x80", "\xE2\x82\xAC"},
+        ConversionCase{"ByteFF", "\xFF", "\xEF\xA3\xB5"},  // U+F8F5
+        ConversionCase{"UserDefinedArea", "\xAA\xA1", "\xEE\x80\x80"},
+        ConversionCase{"DanglingLeadByte", "a\x81", "a\xEF\xBF\xBD"},
+        ConversionCase{"IllegalTrailByte", "\x81\x30",
+                       "\xEF\xBF\xBD"
+                       "0"},
+        ConversionCase{"StopsAtZero", std::string("ab\0cd", 5), "ab"}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+class Utf8ToAnsiTest : public testing::TestWithParam<ConversionCase> {};
+
+TEST_P(Utf8ToAnsiTest, Converts) {
+  const Bytes out = Utf8ToAnsi(Bytes(GetParam().in));
+  EXPECT_EQ(out.data, GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8ToAnsiTest,
+    testing::Values(
+        ConversionCase{"Empty", "", ""},
+        ConversionCase{"AsciiUnchanged", "<div class=\"a\">x</div>",
+                       "<div class=\"a\">x</div>"},
+        // Four bytes and no terminator after them.
+        ConversionCase{"Chinese", kUtf8Tv, kGbkTv},
+        ConversionCase{"ZeroByteKept", std::string("a\0\xE7\x94\xB5", 5),
+                       std::string("a\0\xB5\xE7", 4)},
+        // GBK has no byte-order mark: it becomes "?" like any other
+        // character GBK lacks, rather than vanishing.
+        ConversionCase{"ByteOrderMark", "\xEF\xBB\xBFok", "?ok"},
+        ConversionCase{"EuroSign", "\xE2\x82\xAC", "\x80"},
+        ConversionCase{"PrivateUseToFF", "\xEF\xA3\xB5", "\xFF"},
+        ConversionCase{"Korean", "a\xEA\xB0\x80z", "a?z"},
+        ConversionCase{"Emoji", "\xF0\x9F\x98\x80", "?"},
+        ConversionCase{"TruncatedSequence", "\xE7\x94", "?"},
+        ConversionCase{"MalformedBeforeAscii", "\xC3(", "?("},
+        ConversionCase{"StrayContinuationBytes", "\x80\x80", "??"},
+        ConversionCase{"EncodedSurrogate", "\xED\xA0\x80", "???"},
+        ConversionCase{"ComposedMark", "e\xCC\x81", kGbkEAcute},
+        ConversionCase{"ComposedAfterChinese", kUtf8Tv + "e\xCC\x81",
+                       kGbkTv + kGbkEAcute},
+        ConversionCase{"TwoMarksComposeInTurn", "u\xCC\x88\xCC\x81",
+                       "\xA8\xB6"},  // ǘ
+        ConversionCase{"MarkWithoutComposite", "x\xCC\x81", "x?"},
+        // ḿ exists in Unicode but not in GBK: both parts stay separate.
+        ConversionCase{"CompositeGbkLacks", "m\xCC\x81", "m?"},
+        // Only base + mark pairs are composed: a compatibility ideograph
+        // keeps its own GBK code even when the text holds a mark.
+        ConversionCase{"CompatibilityIdeographKept",
+                       "\xEF\xA8\x8C"
+                       "e\xCC\x81",
+                       "\xFE\x40\xA8\xA6"}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST(AnsiToWideTest, AsciiGivesUnitsAndOneZeroUnit) {
+  for (int k : {1, 2, 7, 100}) {
+    const Bytes wide = AnsiToWide(std::string(k, 'x'), kCodePageGbk);
+    ASSERT_EQ(BytesLength(wide), 2 * k + 2) << k;
+    EXPECT_EQ(wide.data.substr(2 * k), std::string(2, '\0'));
+    EXPECT_EQ(wide.data.substr(0, 2), std::string("x\0", 2));
+  }
+}
+
+TEST(AnsiToWideTest, CodePages) {
+  EXPECT_EQ(AnsiToWide("", kCodePageGbk), Bytes());
+  EXPECT_EQ(AnsiToWide(kGbkTv, kCodePageGbk), Units({0x7535, 0x89C6, 0}));
+  EXPECT_EQ(AnsiToWide(kGbkTv, kCodePageAnsi), Units({0x7535, 0x89C6, 0}));
+  EXPECT_EQ(AnsiToWide("\x80\xFF", kCodePageGbk), Units({0x20AC, 0xF8F5, 0}));
+  // The default code page reads UTF-8.
+  EXPECT_EQ(AnsiToWide(kUtf8Tv), Units({0x7535, 0x89C6, 0}));
+  EXPECT_EQ(AnsiToWide("\xFF", kCodePageUtf8), Units({0xFFFD, 0}));
+  // Other code pages are read as GBK.
+  EXPECT_EQ(AnsiToWide(kGbkTv, 1252), Units({0x7535, 0x89C6, 0}));
+}
+
+TEST(WideToAnsiTest, ReadsUpToTheFirstZeroUnit) {
+  EXPECT_EQ(WideToAnsi(Bytes(), kCodePageUtf8), "");
+  EXPECT_EQ(WideToAnsi(Units({0}), kCodePageGbk), "");
+  EXPECT_EQ(WideToAnsi(Units({'a', 'b', 0, 'c', 0}), kCodePageGbk), "ab");
+  EXPECT_EQ(WideToAnsi(Units({'a', 'b'}), kCodePageGbk), "ab");
+}
+
+TEST(WideToAnsiTest, CodePages) {
+  const Bytes tv = Units({0x7535, 0x89C6, 0});
+  EXPECT_EQ(WideToAnsi(tv), kGbkTv);
+  EXPECT_EQ(WideToAnsi(tv, kCodePageGbk), kGbkTv);
+  EXPECT_EQ(WideToAnsi(tv, kCodePageUtf8), kUtf8Tv);
+  EXPECT_EQ(WideToAnsi(Units({0x20AC, 0xF8F5, 0})), "\x80\xFF");
+  EXPECT_EQ(WideToAnsi(Units({0xAC00, 0xFEFF, 0xD800, 'x', 0})), "???x");
+  EXPECT_EQ(WideToAnsi(Units({0xD800, 0}), kCodePageUtf8), "\xEF\xBF\xBD");
+  EXPECT_EQ(WideToAnsi(Units({'e', 0x0301, 0})), kGbkEAcute);
+  // UTF-8 writes every character, so nothing is composed on that way.
+  EXPECT_EQ(WideToAnsi(Units({'e', 0x0301, 0}), kCodePageUtf8), "e\xCC\x81");
+  // Korean needs three UTF-8 bytes per character but one "?" in GBK; the
+  // UTF-8 result is complete nonetheless.
+  EXPECT_EQ(WideToAnsi(Units({0xAC00, 0xAC00, 0xAC00, 0}), kCodePageUtf8),
+            "\xEA\xB0\x80\xEA\xB0\x80\xEA\xB0\x80");
+}
+
+TEST(Utf8ToWideTest, UnitsWithoutTerminator) {
+  EXPECT_EQ(Utf8ToWide(Bytes()), Bytes());
+  EXPECT_EQ(Utf8ToWide(Bytes(kUtf8Tv)), Units({0x7535, 0x89C6}));
+  EXPECT_EQ(Utf8ToWide(Bytes("\xEF\xBB\xBF"
+                             "a")),
+            Units({0xFEFF, 'a'}));
+  EXPECT_EQ(Utf8ToWide(Bytes(std::string("a\0b", 3))), Units({'a', 0, 'b'}));
+  EXPECT_EQ(Utf8ToWide(Bytes("\xC3(")), Units({0xFFFD, '('}));
+  EXPECT_EQ(Utf8ToWide(Bytes("\xF0\x9F\x98\x80")), Units({0xD83D, 0xDE00}));
+}
+
+TEST(CodePageTest, SingleBytesRoundTrip) {
+  for (int b = 1; b < 0x80; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    EXPECT_EQ(AnsiToUtf8(one), one) << b;
+    EXPECT_EQ(Utf8ToAnsi(Bytes(one)).data, one) << b;
+  }
+}
+
+TEST(CodePageTest, EveryDoubleByteGbkCharacterRoundTrips) {
+  int checked = 0;
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      if (trail == 0x7F) continue;
+      const std::string gbk{static_cast<char>(lead), static_cast<char>(trail)};
+      const std::u16string units = GbkToUtf16(gbk);
+      ASSERT_EQ(units.size(), 1u);
+      if (units[0] == 0xFFFD) continue;  // unassigned in the table
+      ++checked;
+      ASSERT_EQ(Utf16ToGbk(units), gbk) << lead << " " << trail;
+      ASSERT_EQ(Utf8ToAnsi(Bytes(AnsiToUtf8(gbk))).data, gbk);
+    }
+  }
+  EXPECT_GT(checked, 20000);
+}
+
+TEST(CodePageTest, LiteralsAndNativeStrings) {
+  EXPECT_EQ(FromUtf8("\xE6\x9B\xB4\xE6\x96\xB0\xE8\x87\xB3\xEF\xBC\x9A"),
+            "\xB8\xFC\xD0\xC2\xD6\xC1\xA3\xBA");  // 更新至：
+  EXPECT_EQ(FromUtf8(""), "");
+  EXPECT_EQ(ToUtf8(kGbkFinished), kUtf8Finished);
+  EXPECT_EQ(GbkToUtf16(kGbkFinished), u"\u5DF2\u5B8C\u7ED3");
+  EXPECT_EQ(GbkToUtf16(""), u"");
+  EXPECT_EQ(Utf16ToGbk(u"\u5DF2\u5B8C\u7ED3"), kGbkFinished);
+  EXPECT_EQ(Utf16ToGbk(u"e\u0301\uAC00"), kGbkEAcute + "?");
+  EXPECT_EQ(Utf16ToGbk(u""), "");
+}
+
+// Utf8ToAnsi copies ASCII runs itself and hands the rest to ICU in pieces;
+// the pieces must join up exactly like one conversion of the whole text.
+TEST(CodePageTest, LongMixedTextMatchesWholeConversion) {
+  const std::vector<std::string> pieces = {"a",
+                                           "<div class=\"x\">",
+                                           std::string(40, 'q'),
+                                           kUtf8Tv,
+                                           "e\xCC\x81",
+                                           "\xCC\x81",
+                                           "\xE7\x94",
+                                           "\xFF",
+                                           "\xF0\x9F\x98\x80",
+                                           "\xEA\xB0\x80",
+                                           "\xE2\x82\xAC",
+                                           std::string(3, ' '),
+                                           kUtf8Finished,
+                                           std::string(5000, 'z'),
+                                           "\xC3",
+                                           "\xEF\xBB\xBF"};
+  std::uint32_t seed = 12345;
+  std::string utf8;
+  while (utf8.size() < 200 * 1024) {
+    seed = seed * 1103515245u + 12345u;
+    utf8 += pieces[(seed >> 16) % pieces.size()];
+  }
+  // One stretch of Chinese far longer than a conversion piece, with marks.
+  for (int i = 0; i < 12000; ++i) utf8 += i % 97 == 0 ? "o\xCC\x81" : kUtf8Tv;
+  utf8 += "e";
+  utf8 += "\xCC\x81";
+
+  const std::string whole = Utf16ToGbk(UnitsOf(Utf8ToWide(Bytes(utf8))));
+  EXPECT_EQ(Utf8ToAnsi(Bytes(utf8)).data, whole);
+}
+
+TEST(CodePageTest, ConvertersWorkOnManyThreads) {
+  std::vector<std::thread> threads;
+  std::vector<int> failures(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &failures] {
+      for (int i = 0; i < 200; ++i) {
+        if (AnsiToUtf8(kGbkFinished) != kUtf8Finished ||
+            Utf8ToAnsi(Bytes(kUtf8Tv)).data != kGbkTv) {
+          ++failures[t];
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(failures, std::vector<int>(4, 0));
+}
+
+}  // namespace
+}  // namespace tvcheck
