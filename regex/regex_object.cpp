@@ -34,6 +34,8 @@ constexpr std::string_view kQuotePlaceholder = "#\xD2\xFD\xBA\xC5";
 //   PCRE2_CASELESS           case-insensitive (Unicode simple folding for
 //                            letters beyond ASCII, as UTF mode gives).
 //   PCRE2_MULTILINE          ^ and $ also at line feeds.
+//   PCRE2_ALT_CIRCUMFLEX     multi-line ^ also after a line feed that ends
+//                            the subject.
 //   newline LF               "." refuses only a line feed (it takes a CR), and
 //                            multi-line ^/$ see only line feeds.
 // Left off on purpose: PCRE2_UCP (\w \d \s \b stay ASCII as in JavaScript)
@@ -62,7 +64,7 @@ class CompiledPattern {
     pcre2_set_newline_16(context, PCRE2_NEWLINE_LF);
     std::uint32_t options = kBaseOptions;
     if (ignoreCase) options |= PCRE2_CASELESS;
-    if (multiLine) options |= PCRE2_MULTILINE;
+    if (multiLine) options |= PCRE2_MULTILINE | PCRE2_ALT_CIRCUMFLEX;
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
     static constexpr char16_t kEmpty[] = u"";
