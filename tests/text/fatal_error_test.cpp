@@ -1,0 +1,125 @@
+#include "text/fatal_error.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "text/code_page.h"
+
+namespace tvcheck {
+namespace {
+
+struct ReportCase {
+  const char* name;
+  std::string message;  // UTF-8, converted to GBK for the call
+  int code;
+  std::string expected;  // UTF-8
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+
+class FatalReportTextTest : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(FatalReportTextTest, Text) {
+  const ReportCase& c = GetParam();
+  EXPECT_EQ(FatalReportText(FromUtf8(c.message), c.code), FromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FatalReportTextTest,
+    ::testing::Values(
+        ReportCase{"HeadingOnly", "", 0, "运行时出错!\r\n\r\n"},
+        ReportCase{"MessageOnly", "载入启动窗口失败", 0,
+                   "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"},
+        ReportCase{"CodeOnly", "", -3,
+                   "运行时出错!\r\n\r\n错误代码：-3\r\n\r\n"},
+        ReportCase{"StackMismatch", "调用DLL命令后发现堆栈错误", 6,
+                   "运行时出错!\r\n\r\n错误代码：6\r\n\r\n"
+                   "错误信息：调用DLL命令后发现堆栈错误\r\n"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// The hook gets the GBK report; it is written to a file because the hook runs
+// in the child process of the death test.
+const char* HookFile() {
+  static const std::string path =
+      ::testing::TempDir() + "fatal_error_test_hook.txt";
+  return path.c_str();
+}
+
+void RecordingHook(const std::string& report) {
+  if (std::FILE* f = std::fopen(HookFile(), "wb")) {
+    std::fwrite(report.data(), 1, report.size(), f);
+    std::fclose(f);
+  }
+  std::fputs("hook ran\n", stderr);
+}
+
+std::string ReadHookFile() {
+  std::string content;
+  if (std::FILE* f = std::fopen(HookFile(), "rb")) {
+    char buffer[512];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+      content.append(buffer, n);
+    }
+    std::fclose(f);
+  }
+  return content;
+}
+
+TEST(FatalErrorDeathTest, CustomHookGetsTheReportAndExitIs255) {
+  std::remove(HookFile());
+  const Text message = FromUtf8("调用DLL命令后发现堆栈错误");
+  EXPECT_EXIT(
+      {
+        SetFatalReportHook(RecordingHook);
+        FatalError(message, 6);
+      },
+      ::testing::ExitedWithCode(255), "^hook ran\n$");
+  EXPECT_EQ(ReadHookFile(), FatalReportText(message, 6));
+}
+
+TEST(FatalErrorDeathTest, SetHookReturnsThePreviousOne) {
+  EXPECT_EQ(SetFatalReportHook(RecordingHook), nullptr);
+  EXPECT_EQ(SetFatalReportHook(nullptr), RecordingHook);
+}
+
+// Without a hook the report goes to standard error as UTF-8, and what the
+// program had buffered on standard output is not lost.
+TEST(FatalErrorDeathTest, DefaultWritesUtf8ToStandardError) {
+  const std::string outPath = ::testing::TempDir() + "fatal_error_test_out.txt";
+  std::remove(outPath.c_str());
+  EXPECT_EXIT(
+      {
+        if (std::freopen(outPath.c_str(), "w", stdout) == nullptr) {
+          std::abort();
+        }
+        std::fputs("pending", stdout);
+        FatalError(FromUtf8("载入启动窗口失败"));
+      },
+      ::testing::ExitedWithCode(255),
+      "^运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n$");
+  std::string written;
+  if (std::FILE* f = std::fopen(outPath.c_str(), "rb")) {
+    char buffer[64];
+    written.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
+    std::fclose(f);
+  }
+  EXPECT_EQ(written, "pending");
+}
+
+TEST(FatalErrorDeathTest, OutOfMemoryAndIndexGuards) {
+  EXPECT_EXIT(FatalOutOfMemory(1234567), ::testing::ExitedWithCode(255),
+              "^运行时出错!\r\n\r\n错误信息：分配 1234567 字节内存失败!\r\n$");
+  EXPECT_EXIT(FatalIndexTooLarge(), ::testing::ExitedWithCode(255),
+              "^运行时出错!\r\n\r\n错误代码：1\r\n\r\n"
+              "错误信息：数组成员引用下标超出定义范围\r\n$");
+  EXPECT_EXIT(FatalIndexTooSmall(), ::testing::ExitedWithCode(255),
+              "^运行时出错!\r\n\r\n错误代码：4\r\n\r\n"
+              "错误信息：数组成员引用下标必须大于等于1\r\n$");
+}
+
+}  // namespace
+}  // namespace tvcheck
