@@ -1,0 +1,34 @@
+// Settings of the page fetcher that only tests change: they shorten the
+// time-outs and trust a CA made for the test run. Not part of the public
+// interface; the defaults below are what every user gets.
+#ifndef TVCHECK_WEB_HTTP_FETCH_INTERNAL_H_
+#define TVCHECK_WEB_HTTP_FETCH_INTERNAL_H_
+
+#include <string>
+
+namespace tvcheck::internal {
+
+// Redirects followed within one request, and 301 follow-up calls made one
+// after another; past either bound the fetch gives "".
+inline constexpr int kMaxRedirects = 20;
+inline constexpr int kMaxMovedFollowUps = 20;
+
+struct HttpFetchSettings {
+  // Connecting (TCP and TLS handshake) may take this long.
+  long connectTimeoutMs = 30000;
+  // A transfer that moves less than one byte a second for this long ends;
+  // what arrived before counts as read.
+  long stallSeconds = 30;
+  // When not empty, the PEM file of the only CAs to trust.
+  std::string caFile;
+};
+
+// The settings in force. Change them only while no fetch runs.
+HttpFetchSettings& FetchSettings();
+
+// Forgets every cookie of the process-wide store.
+void ClearSharedCookieStore();
+
+}  // namespace tvcheck::internal
+
+#endif  // TVCHECK_WEB_HTTP_FETCH_INTERNAL_H_
