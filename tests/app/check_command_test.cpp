@@ -1,0 +1,241 @@
+#include "app/check_command.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/app/page_fixtures.h"
+#include "tests/support/scripted_server.h"
+#include "text/code_page.h"
+
+namespace tvcheck {
+namespace {
+
+using ::testing::ElementsAreArray;
+using testing::ScriptedServer;
+
+// Plays the window: keeps the two labels' texts and records every call the
+// check makes, in UTF-8 for readable failures.
+class RecordingView : public CheckView {
+ public:
+  explicit RecordingView(std::string titleUtf8) : title_(FromUtf8(titleUtf8)) {}
+
+  Text TitleText() override { return title_; }
+  void SetStatusText(const Text& text) override {
+    status = text;
+    calls.push_back("status " + ToUtf8(text));
+  }
+  void SetEpisodeText(const Text& text) override {
+    episode = text;
+    calls.push_back("episode " + ToUtf8(text));
+  }
+  int ShowMessage(const Text& message, int buttons,
+                  const std::optional<Text>& caption) override {
+    calls.push_back("message " + ToUtf8(message) + " buttons " +
+                    std::to_string(buttons) +
+                    (caption ? " caption " + ToUtf8(*caption) : ""));
+    return 1;
+  }
+  Text RunBlocking(const std::function<Text()>& call) override {
+    calls.push_back("fetch");
+    return call();
+  }
+
+  void SetTitle(std::string titleUtf8) { title_ = FromUtf8(titleUtf8); }
+
+  Text status = FromUtf8("更新至：");
+  Text episode;
+  std::vector<std::string> calls;
+
+ private:
+  Text title_;
+};
+
+const char kNotFound[] = "message 请输入正确的电视剧/动漫名 buttons 0";
+
+struct Case {
+  const char* name;
+  std::string title;                // UTF-8, as typed
+  std::optional<std::string> page;  // body served; none: nothing listens
+  std::string requestTarget;
+  std::vector<std::string> calls;  // after "fetch"
+  std::string status;              // labels afterwards, UTF-8
+  std::string episode;
+};
+
+std::vector<Case> Cases() {
+  using testing::CardSpans;
+  using testing::PageWithCard;
+  const std::string upperStart =
+      ".OP-ZX-NEW-TVIDEO-POSTER,.op-zx-new-tvideo-poster IMG{HEIGHT:161PX;}";
+  return {
+      {"Airing",
+       "海贼王",
+       PageWithCard(CardSpans("更新至", "第1089集")),
+       "/s?wd=%E6%B5%B7%E8%B4%BC%E7%8E%8B",
+       {"status 更新至：", "episode 第1089集"},
+       "更新至：",
+       "第1089集"},
+      {"Finished",
+       "灌篮高手",
+       PageWithCard(CardSpans("已完结", "共101集")),
+       "/s?wd=%E7%81%8C%E7%AF%AE%E9%AB%98%E6%89%8B",
+       {"status 更新至：", "episode 共101集", "status 已完结："},
+       "已完结：",
+       "共101集"},
+      {"NoCard",
+       "abc",
+       testing::PageWithoutCard(),
+       "/s?wd=abc",
+       {kNotFound},
+       "更新至：",
+       ""},
+      {"EndMarkerRightAfterStart",
+       "abc",
+       "<style>" + std::string(testing::kCardStart) +
+           std::string(testing::kCardEnd) + "</script>" +
+           CardSpans("更新至", "第1集"),
+       "/s?wd=abc",
+       {kNotFound},
+       "更新至：",
+       ""},
+      {"FetchFailed", "abc", std::nullopt, "", {kNotFound}, "更新至：", ""},
+      {"EmptyTitleSentAsIs",
+       "",
+       testing::PageWithoutCard(),
+       "/s?wd=",
+       {kNotFound},
+       "更新至：",
+       ""},
+      {"CardWithoutMatch",
+       "abc",
+       PageWithCard("<div>no status here</div>"),
+       "/s?wd=abc",
+       {"status 更新至：", "episode "},
+       "更新至：",
+       ""},
+      {"MarkersInOtherCase",
+       "abc",
+       PageWithCard(CardSpans("更新至", "第3集"), upperStart,
+                    "<SCRIPT DATA-COMPRESS=\"OFF\">"),
+       "/s?wd=abc",
+       {"status 更新至：", "episode 第3集"},
+       "更新至：",
+       "第3集"},
+      {"PatternLiteralsInCapitals",
+       "abc",
+       PageWithCard("<SPAN CLASS=\"SMALL\">已完结</SPAN><SPAN>全52集</SPAN>"),
+       "/s?wd=abc",
+       {"status 更新至：", "episode 全52集", "status 已完结："},
+       "已完结：",
+       "全52集"},
+      {"FinishedWordWithMoreIsNotFinished",
+       "abc",
+       PageWithCard(CardSpans("已完结了", "第8集")),
+       "/s?wd=abc",
+       {"status 更新至：", "episode 第8集"},
+       "更新至：",
+       "第8集"},
+      {"OnlyFirstMatchRead",
+       "abc",
+       PageWithCard(CardSpans("连载中", "第5集") +
+                    CardSpans("已完结", "第50集")),
+       "/s?wd=abc",
+       {"status 更新至：", "episode 第5集"},
+       "更新至：",
+       "第5集"},
+      {"EmptyEpisode",
+       "abc",
+       PageWithCard(CardSpans("已完结", "")),
+       "/s?wd=abc",
+       {"status 更新至：", "episode ", "status 已完结："},
+       "已完结：",
+       ""},
+      {"TitleWithSpacesPercentEncodedAsUtf8",
+       " 海贼 王 One-Piece.2 ",
+       PageWithCard(CardSpans("更新至", "第2集")),
+       "/s?wd=%20%E6%B5%B7%E8%B4%BC%20%E7%8E%8B%20One-Piece.2%20",
+       {"status 更新至：", "episode 第2集"},
+       "更新至：",
+       "第2集"},
+  };
+}
+
+class CheckCommandTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CheckCommandTest, Outcome) {
+  const Case& c = GetParam();
+  std::unique_ptr<ScriptedServer> server;
+  std::string prefix;
+  if (c.page) {
+    server = std::make_unique<ScriptedServer>(
+        std::vector<std::string>{testing::Utf8Page(*c.page)});
+    prefix = SearchAddressPrefix("127.0.0.1:" + std::to_string(server->Port()));
+  } else {
+    prefix = SearchAddressPrefix("127.0.0.1:" +
+                                 std::to_string(testing::ClosedPort()));
+  }
+
+  RecordingView view(c.title);
+  CheckCommand(view, prefix);
+
+  if (server) {
+    const std::vector<std::string> requests = server->Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(testing::RequestLine(requests[0]),
+              "GET " + c.requestTarget + " HTTP/1.1");
+  }
+  std::vector<std::string> expected = {"fetch"};
+  expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+  EXPECT_THAT(view.calls, ElementsAreArray(expected));
+  EXPECT_EQ(ToUtf8(view.status), c.status);
+  EXPECT_EQ(ToUtf8(view.episode), c.episode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, CheckCommandTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& param) { return param.param.name; });
+
+// Labels carry over between checks: a finished series followed by an airing
+// one sets the status back, and a failed check leaves both labels alone.
+TEST(CheckCommandSequence, LabelsCarryOverBetweenChecks) {
+  ScriptedServer server({
+      testing::Utf8Page(
+          testing::PageWithCard(testing::CardSpans("已完结", "共26集"))),
+      testing::Utf8Page(
+          testing::PageWithCard(testing::CardSpans("更新至", "第7集"))),
+      testing::Utf8Page(testing::PageWithoutCard()),
+  });
+  const Text prefix =
+      SearchAddressPrefix("127.0.0.1:" + std::to_string(server.Port()));
+  RecordingView view("a");
+
+  CheckCommand(view, prefix);
+  EXPECT_EQ(ToUtf8(view.status), "已完结：");
+  EXPECT_EQ(ToUtf8(view.episode), "共26集");
+
+  view.SetTitle("b");
+  CheckCommand(view, prefix);
+  EXPECT_EQ(ToUtf8(view.status), "更新至：");
+  EXPECT_EQ(ToUtf8(view.episode), "第7集");
+
+  view.SetTitle("c");
+  view.calls.clear();
+  CheckCommand(view, prefix);
+  EXPECT_THAT(view.calls, ElementsAreArray({"fetch", kNotFound}));
+  EXPECT_EQ(ToUtf8(view.status), "更新至：");
+  EXPECT_EQ(ToUtf8(view.episode), "第7集");
+  EXPECT_EQ(server.RequestCount(), 3);
+}
+
+TEST(SearchAddressPrefix, HostWithAndWithoutPort) {
+  EXPECT_EQ(SearchAddressPrefix("www.baidu.com"), "http://www.baidu.com/s?wd=");
+  EXPECT_EQ(SearchAddressPrefix("127.0.0.1:8080"),
+            "http://127.0.0.1:8080/s?wd=");
+}
+
+}  // namespace
+}  // namespace tvcheck
