@@ -181,9 +181,11 @@ bool Transfer(const Text& url, Verb verb, const std::string& postBody,
   for (const Text& line : textLines.Items()) {
     if (!line.empty()) lines = curl_slist_append(lines, line.c_str());
   }
-  // Empty values remove libcurl's own Accept and Expect lines.
+  // Empty values remove libcurl's own Accept, Expect and Proxy-Connection
+  // lines; the request carries the lines above and no others of its own.
   lines = curl_slist_append(lines, "Accept:");
   lines = curl_slist_append(lines, "Expect:");
+  lines = curl_slist_append(lines, "Proxy-Connection:");
   HeaderList headerList(lines, &curl_slist_free_all);
 
   const internal::HttpFetchSettings& settings = internal::FetchSettings();

@@ -95,6 +95,12 @@ std::string ScriptedServer::Url(std::string_view path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
 }
 
+void ScriptedServer::SetResponses(std::vector<std::string> responses) {
+  std::lock_guard lock(mutex_);
+  responses_ = std::move(responses);
+  answered_ = 0;
+}
+
 std::vector<std::string> ScriptedServer::Requests() const {
   std::lock_guard lock(mutex_);
   return requests_;
@@ -146,8 +152,7 @@ void ScriptedServer::Answer(int connection) {
       response = &responses_.back();
     }
   }
-  if (response == nullptr) return;
-  WriteAll(connection, *response);
+  if (response != nullptr) WriteAll(connection, *response);
   if (options_.holdOpen.count() > 0) {
     pollfd wake = {wakeRead_, POLLIN, 0};
     poll(&wake, 1, static_cast<int>(options_.holdOpen.count()));

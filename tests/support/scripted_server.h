@@ -19,8 +19,9 @@ struct ScriptedServerOptions {
   // After the scripted responses run out: true answers every further
   // connection with the last response, false closes it unanswered.
   bool repeatLast = false;
-  // How long each connection stays open after its response was written, to
-  // show a client a server that stalls mid-response.
+  // How long each connection stays open after its response was written (or
+  // after its request was read, when there is no response for it), to show
+  // a client a server that stalls.
   std::chrono::milliseconds holdOpen{0};
 };
 
@@ -35,6 +36,10 @@ class ScriptedServer {
   ScriptedServer(const ScriptedServer&) = delete;
   ScriptedServer& operator=(const ScriptedServer&) = delete;
   ~ScriptedServer();
+
+  // Replaces the script: the next connection gets responses[0]. For
+  // responses that must name the server's own port.
+  void SetResponses(std::vector<std::string> responses);
 
   int Port() const { return port_; }
   // "http://127.0.0.1:<port>" followed by path.

@@ -1,0 +1,526 @@
+#include "web/http_fetch.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/scripted_server.h"
+#include "tests/support/tls_server.h"
+#include "text/code_page.h"
+#include "web/header_scan.h"
+#include "web/http_fetch_internal.h"
+
+// Options are written as designated initializers that name only what a
+// test sets; the rest keep their defaults on purpose.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace tvcheck {
+namespace {
+
+using testing::HttpResponse;
+using testing::RequestBody;
+using testing::RequestHead;
+using testing::RequestHeader;
+using testing::RequestHeaderLines;
+using testing::RequestLine;
+using testing::ScriptedServer;
+using testing::ScriptedServerOptions;
+
+const std::string kDefaultLines =
+    "\r\nAccept: */*\r\nAccept-Language: zh-cn"
+    "\r\nContent-Type: application/x-www-form-urlencoded";
+
+std::string HostLine(const ScriptedServer& server) {
+  return "Host: 127.0.0.1:" + std::to_string(server.Port());
+}
+
+int CountLines(const std::string& request, const std::string& name) {
+  int count = 0;
+  for (const std::string& line : RequestHeaderLines(request)) {
+    if (ToLower(line.substr(0, name.size() + 1)) == ToLower(name + ":")) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+class HttpFetchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    internal::FetchSettings() = {.connectTimeoutMs = 5000, .stallSeconds = 5};
+    internal::ClearSharedCookieStore();
+  }
+  void TearDown() override {
+    internal::FetchSettings() = {};
+    internal::ClearSharedCookieStore();
+  }
+};
+
+TEST_F(HttpFetchTest, DefaultGetSendsTheDefaultLinesAndNothingElse) {
+  ScriptedServer server({HttpResponse("page")});
+  const Text url = server.Url("/s?wd=%E7%94%B5&x=1");
+  EXPECT_EQ(HttpFetch(url), "page");
+  ASSERT_EQ(server.RequestCount(), 1);
+  EXPECT_EQ(RequestHead(server.Requests()[0]),
+            "GET /s?wd=%E7%94%B5&x=1 HTTP/1.1\r\n" + HostLine(server) +
+                "\r\nUser-Agent: " + std::string(kDefaultAgent) +
+                "\r\nReferer: " + url + kDefaultLines);
+}
+
+TEST_F(HttpFetchTest, WritesBackTheHeaderTextAsSentAndTheRawHeaderBlock) {
+  ScriptedServer server({HttpResponse("ok", {"X-Test: 1"})});
+  const Text url = server.Url("/a");
+  Text headers = "X-Mine: m";
+  Text rawHeaders = "old";
+  HttpFetch(url, {.headers = &headers, .rawHeaders = &rawHeaders});
+  EXPECT_EQ(headers, "X-Mine: m\r\nReferer: " + url + kDefaultLines);
+  EXPECT_EQ(rawHeaders,
+            "HTTP/1.1 200 OK\r\nX-Test: 1\r\nContent-Length: 2\r\n"
+            "Connection: close\r\n\r\n");
+  const std::string sent = server.Requests()[0];
+  EXPECT_EQ(RequestHeader(sent, "X-Mine"), "m");
+  EXPECT_EQ(RequestHeaderLines(sent).size(), 7u);
+}
+
+TEST_F(HttpFetchTest, RawHeaderBlockIsWholeAndInCrLfLines) {
+  const std::string longValue(6000, 'v');
+  ScriptedServer server(
+      {"HTTP/1.1 200 OK\nX-Long: " + longValue + "\nContent-Length: 1\n\nb"});
+  Text rawHeaders;
+  EXPECT_EQ(HttpFetch(server.Url(), {.rawHeaders = &rawHeaders}), "b");
+  EXPECT_EQ(rawHeaders, "HTTP/1.1 200 OK\r\nX-Long: " + longValue +
+                            "\r\nContent-Length: 1\r\n\r\n");
+}
+
+struct AgentCase {
+  std::string headers;
+  std::vector<std::string> sentAgents;  // every User-Agent line sent
+};
+
+TEST_F(HttpFetchTest, SendsOneAgentFollowingTheHeaderText) {
+  const AgentCase cases[] = {
+      {"", {std::string(kDefaultAgent)}},
+      // The caller's own line is sent as it is, once.
+      {"user-agent: X\r\n", {"X"}},
+      {"Accept-Language: en\r\nUser-Agent: X", {"X"}},
+      // No such line, only the name inside a value: the agent is the value
+      // after it.
+      {"X-Note: User-Agent: Y\r\nX-B: 2", {"Y"}},
+  };
+  for (const AgentCase& c : cases) {
+    ScriptedServer server({HttpResponse("")});
+    Text headers = c.headers;
+    HttpFetch(server.Url(), {.headers = &headers});
+    ASSERT_EQ(server.RequestCount(), 1) << c.headers;
+    std::vector<std::string> agents;
+    for (const std::string& line : RequestHeaderLines(server.Requests()[0])) {
+      if (ToLower(line.substr(0, 11)) == "user-agent:") {
+        agents.push_back(TrimBoth(line.substr(11)));
+      }
+    }
+    EXPECT_EQ(agents, c.sentAgents) << c.headers;
+  }
+}
+
+struct BodyCase {
+  int method;
+  std::string postText;
+  std::string postBytes;
+  std::string requestLine;
+  std::string sentBody;
+  std::string postBytesAfter;
+};
+
+TEST_F(HttpFetchTest, MethodChoosesTheVerbAndTheBody) {
+  const BodyCase cases[] = {
+      {0, "ignored", "", "GET / HTTP/1.1", "", ""},
+      {1, "a=1&b=2", "", "POST / HTTP/1.1", "a=1&b=2", "a=1&b=2"},
+      {1, "ignored", std::string("x\0y", 3), "POST / HTTP/1.1",
+       std::string("x\0y", 3), std::string("x\0y", 3)},
+      {2, "q=1", "", "GET / HTTP/1.1", "q=1", "q=1"},
+      {-1, "", "", "GET / HTTP/1.1", "", ""},
+      // Large enough for libcurl to ask for "100-continue" unless told not.
+      {1, std::string(std::size_t{2} << 20, 'z'), "", "POST / HTTP/1.1",
+       std::string(std::size_t{2} << 20, 'z'),
+       std::string(std::size_t{2} << 20, 'z')},
+  };
+  for (const BodyCase& c : cases) {
+    ScriptedServer server({HttpResponse("done")});
+    Bytes postBytes(c.postBytes);
+    EXPECT_EQ(HttpFetch(server.Url(), {.method = c.method,
+                                       .postText = c.postText,
+                                       .postBytes = &postBytes}),
+              "done");
+    ASSERT_EQ(server.RequestCount(), 1);
+    const std::string sent = server.Requests()[0];
+    EXPECT_EQ(RequestLine(sent), c.requestLine) << c.method;
+    EXPECT_EQ(RequestBody(sent), c.sentBody) << c.method;
+    EXPECT_EQ(postBytes.data, c.postBytesAfter) << c.method;
+    if (c.method != 0) {
+      EXPECT_EQ(RequestHeader(sent, "Content-Length"),
+                std::to_string(c.sentBody.size()));
+    }
+    EXPECT_EQ(CountLines(sent, "Content-Type"), 1) << c.method;
+    EXPECT_EQ(CountLines(sent, "Expect"), 0) << c.method;
+  }
+}
+
+TEST_F(HttpFetchTest, CookieStoreIsSharedUnlessCookiesAreGiven) {
+  ScriptedServer server(
+      {HttpResponse("", {"Set-Cookie: s=1; path=/"}), HttpResponse(""),
+       HttpResponse("", {"Set-Cookie: g=2; path=/"}), HttpResponse("")},
+      {});
+  HttpFetch(server.Url("/set"));
+  // A later request of the process sends what the store kept.
+  ScriptedServer other({HttpResponse("")});
+  HttpFetch(other.Url("/again"));
+  EXPECT_EQ(RequestHeader(other.Requests()[0], "Cookie"), "s=1");
+
+  // Given cookies: stored ones are not sent, received ones not stored.
+  Text cookies;
+  HttpFetch(server.Url("/given"), {.cookies = &cookies});
+  HttpFetch(server.Url("/given"), {.cookies = &cookies});
+  HttpFetch(server.Url("/last"));
+  const std::vector<std::string> sent = server.Requests();
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(CountLines(sent[1], "Cookie"), 0);
+  EXPECT_EQ(RequestHeader(sent[2], "Cookie"), "");
+  EXPECT_EQ(RequestHeader(sent[3], "Cookie"), "s=1");
+}
+
+TEST_F(HttpFetchTest, GivenCookiesAreSentThenMergedWithTheResponse) {
+  ScriptedServer server({HttpResponse(
+      "", {"Set-Cookie: b=2; path=/", "Set-Cookie: a=deleted; path=/",
+           "Set-Cookie: c = 3 ; HttpOnly"})});
+  Text cookies = "a=1; d=4";
+  Text newCookies = "old";
+  HttpFetch(server.Url(), {.cookies = &cookies, .newCookies = &newCookies});
+  EXPECT_EQ(RequestHeader(server.Requests()[0], "Cookie"), "a=1; d=4");
+  EXPECT_EQ(newCookies, "b=2;a=deleted;c=3");
+  EXPECT_EQ(cookies, "b=2; c=3; d=4");
+}
+
+TEST_F(HttpFetchTest, NewCookiesWithoutGivenCookies) {
+  ScriptedServer server({HttpResponse(
+      "", {"Set-Cookie: a=1; path=/", "Set-Cookie: b=2", "Set-Cookie: c=3;"})});
+  Text newCookies;
+  HttpFetch(server.Url(), {.newCookies = &newCookies});
+  EXPECT_EQ(newCookies, "a=1; ; c=3");
+}
+
+struct LocationCase {
+  std::vector<std::string> headerLines;
+  std::string locationBefore;
+  std::string locationAfter;  // "RAW" stands for the raw header block
+};
+
+TEST_F(HttpFetchTest, LocationTakesTheLastLocationLineOrTheHeaderBlock) {
+  const LocationCase cases[] = {
+      {{"Location: /first", "Content-Location: /second"}, "", "/second"},
+      {{"Content-Location: /c"}, "keep", "/c"},
+      {{}, "", "RAW"},
+      {{}, "keep", "keep"},
+  };
+  for (const LocationCase& c : cases) {
+    ScriptedServer server({HttpResponse("", c.headerLines)});
+    Text location = c.locationBefore;
+    Text rawHeaders;
+    HttpFetch(server.Url(), {.location = &location, .rawHeaders = &rawHeaders});
+    ASSERT_FALSE(rawHeaders.empty());
+    EXPECT_EQ(location, c.locationAfter == "RAW" ? rawHeaders : c.locationAfter)
+        << c.locationBefore;
+  }
+}
+
+TEST_F(HttpFetchTest, RedirectsAreFollowedUnlessNoRedirect) {
+  ScriptedServer target({HttpResponse("moved here", {"X-Final: 1"})},
+                        ScriptedServer::Always());
+  const std::string redirect =
+      HttpResponse("redirect body", {"Location: " + target.Url("/to")},
+                   "HTTP/1.1 302 Found");
+  {
+    ScriptedServer server({redirect});
+    Text rawHeaders;
+    EXPECT_EQ(HttpFetch(server.Url("/from"), {.rawHeaders = &rawHeaders}),
+              "moved here");
+    EXPECT_EQ(RequestLine(target.Requests().back()), "GET /to HTTP/1.1");
+    EXPECT_NE(rawHeaders.find("X-Final: 1"), std::string::npos);
+    EXPECT_EQ(rawHeaders.find("302"), std::string::npos);
+  }
+  {
+    ScriptedServer server({redirect});
+    const int before = target.RequestCount();
+    Text location;
+    EXPECT_EQ(HttpFetch(server.Url("/from"),
+                        {.location = &location, .noRedirect = 1}),
+              "redirect body");
+    EXPECT_EQ(location, target.Url("/to"));
+    EXPECT_EQ(target.RequestCount(), before);
+  }
+}
+
+TEST_F(HttpFetchTest, EndlessRedirectsEndInAnEmptyPage) {
+  ScriptedServer loop(
+      {HttpResponse("again", {"Location: /loop"}, "HTTP/1.1 302 Found")},
+      ScriptedServer::Always());
+  Text headers = "X: 1";
+  EXPECT_EQ(HttpFetch(loop.Url("/loop"), {.headers = &headers}), "");
+  EXPECT_EQ(loop.RequestCount(), 1 + internal::kMaxRedirects);
+  EXPECT_EQ(headers, "X: 1");
+}
+
+TEST_F(HttpFetchTest, MovedPermanentlyIsFetchedAgainWithTheOldPath) {
+  ScriptedServer target({HttpResponse("final", {"X-Final: 1"})});
+  ScriptedServer server({HttpResponse(
+      "", {"Location: " + target.Url("/base"), "Set-Cookie: m=1; path=/"},
+      "HTTP/1.1 301 Moved Permanently")});
+  const Text url = server.Url("/p?q=1");
+  Text headers, location, rawHeaders, newCookies;
+  EXPECT_EQ(HttpFetch(url, {.newCookies = &newCookies,
+                            .headers = &headers,
+                            .location = &location,
+                            .noRedirect = 1,
+                            .rawHeaders = &rawHeaders}),
+            "final");
+  ASSERT_EQ(target.RequestCount(), 1);
+  const std::string sent = target.Requests()[0];
+  EXPECT_EQ(RequestLine(sent), "GET /base/p?q=1 HTTP/1.1");
+  // The follow-up keeps the first request's lines (Referer included) and
+  // leaves the cookie store alone, so the 301's cookie is not sent.
+  EXPECT_EQ(RequestHeader(sent, "Referer"), url);
+  EXPECT_EQ(CountLines(sent, "Cookie"), 0);
+  EXPECT_EQ(headers, "Referer: " + url + kDefaultLines);
+  // Outputs are those of the follow-up's response.
+  EXPECT_NE(rawHeaders.find("X-Final: 1"), std::string::npos);
+  EXPECT_EQ(location, rawHeaders);
+  EXPECT_EQ(newCookies, "");
+}
+
+TEST_F(HttpFetchTest, OnlyAnHttp11Status301IsFetchedAgain) {
+  const std::string statuses[] = {"HTTP/1.1 302 Moved Temporarily",
+                                  "HTTP/1.0 301 Moved Permanently"};
+  for (const std::string& status : statuses) {
+    ScriptedServer target({HttpResponse("final")});
+    ScriptedServer server(
+        {HttpResponse("first", {"Location: " + target.Url()}, status)});
+    EXPECT_EQ(HttpFetch(server.Url("/p"), {.noRedirect = 1}), "first")
+        << status;
+    EXPECT_EQ(target.RequestCount(), 0) << status;
+  }
+}
+
+TEST_F(HttpFetchTest, MovedPermanentlyWithoutLocationGivesAnEmptyPage) {
+  // The follow-up address is the header block and the old path: no address.
+  ScriptedServer server({HttpResponse("body", {}, "HTTP/1.1 301 Moved")},
+                        ScriptedServer::Always());
+  Text location = "kept";
+  EXPECT_EQ(HttpFetch(server.Url("/p"), {.location = &location}), "");
+  EXPECT_EQ(server.RequestCount(), 1);
+  EXPECT_EQ(location, "");
+}
+
+TEST_F(HttpFetchTest, EndlessMovedPermanentlyEndsInAnEmptyPage) {
+  ScriptedServer server({}, ScriptedServer::Always());
+  server.SetResponses({HttpResponse("", {"Location: " + server.Url()},
+                                    "HTTP/1.1 301 Moved Permanently")});
+  EXPECT_EQ(HttpFetch(server.Url("/p"), {.noRedirect = 1}), "");
+  EXPECT_EQ(server.RequestCount(), 1 + internal::kMaxMovedFollowUps);
+}
+
+struct Utf8Case {
+  int markAt;  // 1-based byte position of the body's "utf-8", 0: none
+  std::string mark;
+  std::vector<std::string> headerLines;
+  bool converted;
+};
+
+TEST_F(HttpFetchTest, ConvertsABodyThatDeclaresUtf8) {
+  const std::string utf8 = "\xE6\x9B\xB4\xE6\x96\xB0";  // 更新 in UTF-8
+  const std::string gbk = "\xB8\xFC\xD0\xC2";           // 更新 in GBK
+  const Utf8Case cases[] = {
+      {499, "utf-8", {}, true},
+      {500, "utf-8", {}, false},
+      {500, "utf-8", {"Content-Type: text/html; charset=UTF-8"}, true},
+      {1, "UTF-8", {}, false},
+      {0, "", {"Content-Type: text/html; charset=utf-8"}, true},
+  };
+  for (const Utf8Case& c : cases) {
+    std::string body =
+        c.markAt > 0
+            ? std::string(static_cast<std::size_t>(c.markAt - 1), 'x') + c.mark
+            : "";
+    ScriptedServer server({HttpResponse(body + utf8, c.headerLines)});
+    EXPECT_EQ(HttpFetch(server.Url()), body + (c.converted ? gbk : utf8))
+        << c.markAt << " " << c.mark;
+  }
+}
+
+TEST_F(HttpFetchTest, TextEndsAtAZeroByte) {
+  ScriptedServer server({HttpResponse(std::string("ab\0cd", 5))});
+  EXPECT_EQ(HttpFetch(server.Url()), "ab");
+}
+
+TEST_F(HttpFetchTest, ABodyCutShortGivesWhatWasRead) {
+  ScriptedServer server(
+      {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n"
+       "only this"});
+  Text rawHeaders;
+  EXPECT_EQ(HttpFetch(server.Url(), {.rawHeaders = &rawHeaders}), "only this");
+  EXPECT_EQ(rawHeaders, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
+}
+
+TEST_F(HttpFetchTest, AStalledBodyEndsAfterTheStallTimeout) {
+  internal::FetchSettings().stallSeconds = 1;
+  ScriptedServer server(
+      {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nstalled"},
+      {.holdOpen = std::chrono::seconds(20)});
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(HttpFetch(server.Url()), "stalled");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST_F(HttpFetchTest, NoResponseLeavesEveryOutputAlone) {
+  int closedPort;
+  {
+    ScriptedServer gone({});
+    closedPort = gone.Port();
+  }
+  ScriptedServer silent({}, {.holdOpen = std::chrono::seconds(20)});
+  ScriptedServer unanswered({});
+  internal::FetchSettings().stallSeconds = 1;
+  const Text urls[] = {
+      "http://127.0.0.1:" + std::to_string(closedPort) + "/x",
+      // Accepted, read, never answered.
+      silent.Url("/x"),
+      // Closed unanswered.
+      unanswered.Url("/x"),
+  };
+  for (const Text& url : urls) {
+    Text cookies = "c=1", newCookies = "n", headers = "H: 1", location = "l",
+         rawHeaders = "r";
+    Bytes postBytes;
+    EXPECT_EQ(HttpFetch(url, {.method = 1,
+                              .postText = "p",
+                              .cookies = &cookies,
+                              .newCookies = &newCookies,
+                              .headers = &headers,
+                              .location = &location,
+                              .postBytes = &postBytes,
+                              .rawHeaders = &rawHeaders}),
+              "")
+        << url;
+    EXPECT_EQ(cookies, "c=1");
+    EXPECT_EQ(newCookies, "n");
+    EXPECT_EQ(headers, "H: 1");
+    EXPECT_EQ(location, "l");
+    EXPECT_EQ(postBytes.data, "");
+    EXPECT_EQ(rawHeaders, "r");
+  }
+}
+
+TEST_F(HttpFetchTest, AGivenProxyCarriesPlainHttpRequests) {
+  ScriptedServer target({HttpResponse("direct")}, ScriptedServer::Always());
+  ScriptedServer proxyServer({HttpResponse("via proxy")},
+                             ScriptedServer::Always());
+  const Text proxy = "127.0.0.1:" + std::to_string(proxyServer.Port());
+  const Text url = target.Url("/p?q=1");
+  EXPECT_EQ(HttpFetch(url, {.proxy = &proxy}), "via proxy");
+  ASSERT_EQ(proxyServer.RequestCount(), 1);
+  EXPECT_EQ(RequestHead(proxyServer.Requests()[0]),
+            "GET " + url + " HTTP/1.1\r\n" + HostLine(target) +
+                "\r\nUser-Agent: " + std::string(kDefaultAgent) +
+                "\r\nReferer: " + url + kDefaultLines);
+  EXPECT_EQ(target.RequestCount(), 0);
+
+  // An empty proxy, or none, goes direct whatever the environment says.
+  const Text empty;
+  setenv("http_proxy", ("http://" + proxy).c_str(), 1);
+  EXPECT_EQ(HttpFetch(url, {.proxy = &empty}), "direct");
+  EXPECT_EQ(HttpFetch(url), "direct");
+  unsetenv("http_proxy");
+  EXPECT_EQ(proxyServer.RequestCount(), 1);
+}
+
+TEST_F(HttpFetchTest, RedirectsThroughAProxyAreFollowedHopByHop) {
+  ScriptedServer proxyServer(
+      {HttpResponse("", {"Location: http://elsewhere.invalid/b"},
+                    "HTTP/1.1 302 Found"),
+       HttpResponse("second hop")});
+  const Text proxy = "127.0.0.1:" + std::to_string(proxyServer.Port());
+  Bytes postBytes;
+  EXPECT_EQ(HttpFetch("http://origin.invalid/a", {.method = 1,
+                                                  .postText = "x=1",
+                                                  .postBytes = &postBytes,
+                                                  .proxy = &proxy}),
+            "second hop");
+  const std::vector<std::string> sent = proxyServer.Requests();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(RequestLine(sent[0]), "POST http://origin.invalid/a HTTP/1.1");
+  EXPECT_EQ(RequestBody(sent[0]), "x=1");
+  // A 302 turns the request into a plain GET, as without a proxy.
+  EXPECT_EQ(RequestLine(sent[1]), "GET http://elsewhere.invalid/b HTTP/1.1");
+  EXPECT_EQ(RequestBody(sent[1]), "");
+}
+
+// HTTPS against a real server: nginx with a certificate from a CA made for
+// this run.
+class HttpFetchTlsTest : public HttpFetchTest {
+ protected:
+  static void SetUpTestSuite() {
+    tls_ = new testing::TlsServer();
+    tls_->AddFile("/page.html", "secure page");
+  }
+  static void TearDownTestSuite() {
+    delete tls_;
+    tls_ = nullptr;
+  }
+  void SetUp() override {
+    HttpFetchTest::SetUp();
+    internal::FetchSettings().caFile = tls_->CaFile();
+  }
+  static testing::TlsServer* tls_;
+};
+
+testing::TlsServer* HttpFetchTlsTest::tls_ = nullptr;
+
+TEST_F(HttpFetchTlsTest, FetchesOverVerifiedTls) {
+  Text rawHeaders;
+  EXPECT_EQ(HttpFetch(tls_->Url("/page.html"), {.rawHeaders = &rawHeaders}),
+            "secure page");
+  EXPECT_EQ(rawHeaders.substr(0, 17), "HTTP/1.1 200 OK\r\n");
+  // The scheme is recognised in any case.
+  EXPECT_EQ(HttpFetch("HTTPS://127.0.0.1:" + std::to_string(tls_->Port()) +
+                      "/page.html"),
+            "secure page");
+}
+
+TEST_F(HttpFetchTlsTest, RefusesACertificateItCannotVerify) {
+  internal::FetchSettings().caFile.clear();
+  Text headers = "H: 1";
+  EXPECT_EQ(HttpFetch(tls_->Url("/page.html"), {.headers = &headers}), "");
+  EXPECT_EQ(headers, "H: 1");
+}
+
+TEST_F(HttpFetchTlsTest, FollowsARedirectFromHttpToHttps) {
+  const std::string redirect = HttpResponse(
+      "", {"Location: " + tls_->Url("/page.html")}, "HTTP/1.1 302 Found");
+  {
+    ScriptedServer server({redirect});
+    EXPECT_EQ(HttpFetch(server.Url("/start")), "secure page");
+  }
+  {
+    // Through a proxy: the https hop goes direct.
+    ScriptedServer proxyServer({redirect}, ScriptedServer::Always());
+    const Text proxy = "127.0.0.1:" + std::to_string(proxyServer.Port());
+    EXPECT_EQ(HttpFetch("http://start.invalid/", {.proxy = &proxy}),
+              "secure page");
+    EXPECT_EQ(proxyServer.RequestCount(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace tvcheck
