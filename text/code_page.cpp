@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -289,7 +290,7 @@ std::u16string UnitsUpToZero(const Bytes& wide) {
 
 // An ASCII run this long ends a stretch handed to ICU; shorter runs between
 // Chinese characters ride along with it.
-constexpr std::size_t kMinAsciiRun = 32;
+constexpr std::size_t kMinAsciiRun = 48;
 // Stretches longer than this are cut at the next ASCII byte, which keeps the
 // UTF-16 scratch buffer small on pages that are mostly Chinese.
 constexpr std::size_t kMaxStretch = 16 * 1024;
@@ -313,26 +314,121 @@ std::size_t SkipAscii(const char* p, std::size_t i, std::size_t n) {
   return i;
 }
 
-// The end of the stretch that starts with the non-ASCII byte at `first`: the
-// start of the next long ASCII run, an ASCII byte once the stretch is long,
-// or the end of the input. Cutting before an ASCII byte is safe both for
-// UTF-8 decoding (an ASCII byte ends any partial sequence) and for composing
-// (a mark after it belongs to it).
-std::size_t StretchEnd(const char* p, std::size_t first, std::size_t n) {
+// The length of the well-formed UTF-8 sequence at p[k] and its code point,
+// or 0 when the bytes there are not one.
+std::size_t WellFormedSequence(const unsigned char* p, std::size_t k,
+                               std::size_t n, UChar32& c) {
+  const unsigned char lead = p[k];
+  auto trail = [&](std::size_t at, unsigned char low, unsigned char high) {
+    return k + at < n && p[k + at] >= low && p[k + at] <= high;
+  };
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    if (!trail(1, 0x80, 0xBF)) return 0;
+    c = ((lead & 0x1F) << 6) | (p[k + 1] & 0x3F);
+    return 2;
+  }
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+    if (!trail(1, low, high) || !trail(2, 0x80, 0xBF)) return 0;
+    c = ((lead & 0x0F) << 12) | ((p[k + 1] & 0x3F) << 6) | (p[k + 2] & 0x3F);
+    return 3;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+    if (!trail(1, low, high) || !trail(2, 0x80, 0xBF) ||
+        !trail(3, 0x80, 0xBF)) {
+      return 0;
+    }
+    c = ((lead & 0x07) << 18) | ((p[k + 1] & 0x3F) << 12) |
+        ((p[k + 2] & 0x3F) << 6) | (p[k + 3] & 0x3F);
+    return 4;
+  }
+  return 0;
+}
+
+bool IsCombiningMark(UChar32 c) {
+  // Hangul syllables are frequent outside Chinese pages and never marks.
+  if (CannotBeMark(c) || (c >= 0xAC00 && c < 0xD7A4)) return false;
+  return unorm2_getCombiningClass(Nfc(), c) != 0;
+}
+
+struct Stretch {
+  std::size_t end;
+  // Well-formed UTF-8 without combining marks: ICU may convert it straight
+  // to GBK, with nothing to compose and no malformed bytes to replace.
+  bool plain;
+};
+
+// The stretch that starts with the non-ASCII byte at `first` ends at the
+// start of the next long ASCII run, at an ASCII byte once the stretch is
+// long, or at the end of the input. Cutting before an ASCII byte is safe both
+// for UTF-8 decoding (an ASCII byte ends any partial sequence) and for
+// composing (a mark after it belongs to it).
+Stretch ScanStretch(const char* text, std::size_t first, std::size_t n) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
   std::size_t run = 0;
-  for (std::size_t k = first; k < n; ++k) {
-    if (static_cast<unsigned char>(p[k]) < 0x80) {
-      if (++run >= kMinAsciiRun) return k + 1 - run;
-      if (k - first >= kMaxStretch) return k;
+  bool plain = true;
+  for (std::size_t k = first; k < n;) {
+    if (p[k] < 0x80) {
+      if (++run >= kMinAsciiRun) return {k + 1 - run, plain};
+      if (k - first >= kMaxStretch) return {k, plain};
+      ++k;
+      continue;
+    }
+    run = 0;
+    if (!plain) {
+      ++k;
+      continue;
+    }
+    // Leads 0xE4 to 0xE9 start U+4000 to U+9FFF: ideographs and symbols,
+    // never marks. They make up most of a Chinese page.
+    if (p[k] >= 0xE4 && p[k] <= 0xE9 && k + 2 < n &&
+        (p[k + 1] & 0xC0) == 0x80 && (p[k + 2] & 0xC0) == 0x80) {
+      k += 3;
+      continue;
+    }
+    UChar32 c = 0;
+    const std::size_t length = WellFormedSequence(p, k, n, c);
+    if (length == 0 || IsCombiningMark(c)) {
+      plain = false;
+      ++k;
     } else {
-      run = 0;
+      k += length;
     }
   }
-  return n;
+  return {n, plain};
+}
+
+// Plain UTF-8 straight to GBK: ICU's direct path, much faster than going
+// through UTF-16 ourselves.
+std::size_t ConvertPlainInto(const char* src, std::size_t size,
+                             std::string& out, std::size_t written) {
+  UConverter* gbk = Converters().Gbk();
+  UConverter* utf8 = Converters().Utf8();
+  UChar pivot[1024];
+  UChar* pivotSource = pivot;
+  UChar* pivotTarget = pivot;
+  const char* source = src;
+  const char* sourceLimit = src + size;
+  for (;;) {
+    char* target = out.data() + written;
+    char* targetStart = target;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_convertEx(gbk, utf8, &target, out.data() + out.size(), &source,
+                   sourceLimit, pivot, &pivotSource, &pivotTarget,
+                   pivot + std::size(pivot), false, true, &status);
+    written += static_cast<std::size_t>(target - targetStart);
+    if (status != U_BUFFER_OVERFLOW_ERROR) break;
+    out.resize(out.size() * 2 + 16);
+  }
+  return written;
 }
 
 // UTF-8 to GBK. ASCII runs are copied as they are (both encodings agree on
-// them); everything else goes through UTF-16 a stretch at a time.
+// them); everything else goes to ICU a stretch at a time, through UTF-16 of
+// our own only when it holds a combining mark or malformed bytes.
 std::string Utf8ToGbk(std::string_view utf8) {
   const char* p = utf8.data();
   const std::size_t n = utf8.size();
@@ -356,11 +452,16 @@ std::string Utf8ToGbk(std::string_view utf8) {
     if (written + (start - i) > out.size()) out.resize(written + (start - i));
     std::memcpy(out.data() + written, p + i, start - i);
     written += start - i;
-    const std::size_t end = StretchEnd(p, j, n);
-    scratch.clear();
-    AppendDecoded(Converters().Utf8(), p + start, end - start, scratch);
-    written = EncodeGbkInto(scratch, out, written);
-    i = end;
+    const Stretch stretch = ScanStretch(p, j, n);
+    if (stretch.plain) {
+      written = ConvertPlainInto(p + start, stretch.end - start, out, written);
+    } else {
+      scratch.clear();
+      AppendDecoded(Converters().Utf8(), p + start, stretch.end - start,
+                    scratch);
+      written = EncodeGbkInto(scratch, out, written);
+    }
+    i = stretch.end;
   }
   out.resize(written);
   if (scratch.capacity() > 4 * kMaxStretch) scratch = std::u16string();
