@@ -6,9 +6,20 @@
 #include <cstring>
 #include <new>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "text/fatal_error.h"
 
 namespace tvcheck {
+namespace internal {
+
+// Lets tests run the folded search at each vector width the machine has:
+// 32 (AVX2), 16 (SSE2) or 0 (byte by byte).
+int searchVectorWidthCap = 32;
+
+}  // namespace internal
 namespace {
 
 constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
@@ -113,44 +124,129 @@ std::size_t FoldedFindByte(const Byte* d, std::size_t n, Byte lower,
   return kNotFound;
 }
 
-inline std::size_t PairHash(Byte a, Byte b) {
-  return (static_cast<std::size_t>(b) - (static_cast<std::size_t>(a) << 3)) &
-         0xFF;
-}
+inline bool IsLowerLetter(Byte b) { return b >= 'a' && b <= 'z'; }
 
-// Case-folded Horspool search keyed on the folded pair of bytes at the end
-// of the window, the sought text being 2 to 256 bytes long. Matches come in
-// increasing order and each one is checked for a character start.
-std::size_t FoldedFindLong(const Byte* d, std::size_t n, const Byte* sought,
-                           std::size_t s, std::size_t from) {
+// The folded search below looks for the first, the middle and the last byte
+// of the sought text (already folded) at their distances, many positions at a
+// time, and compares the rest only where all three agree. (With only the
+// first and the last, page markers that share a long prefix with the sought
+// text and end in the same byte at the same distance make many candidates.) A
+// byte compares equal to a folded letter exactly when it equals the letter with
+// 0x20 set; any other byte must be equal as it is.
+std::size_t FoldedFindScalar(const Byte* d, std::size_t n, const Byte* sought,
+                             std::size_t s, std::size_t from,
+                             std::size_t& known) {
   const std::size_t m1 = s - 1;
-  std::array<std::uint8_t, 256> skip;
-  skip.fill(static_cast<std::uint8_t>(m1));
-  for (std::size_t i = 1; i < m1; ++i) {
-    skip[PairHash(sought[i - 1], sought[i])] =
-        static_cast<std::uint8_t>(m1 - i);
-  }
-  const std::size_t lastHash = PairHash(sought[m1 - 1], sought[m1]);
-  const std::size_t shiftAfterEnd = skip[lastHash];
-  skip[lastHash] = 0;
-
-  std::size_t known = from;
-  const std::size_t last = n - s;
-  std::size_t p = from;
-  while (p <= last) {
-    const std::uint8_t shift =
-        skip[PairHash(kFold[d[p + m1 - 1]], kFold[d[p + m1]])];
-    if (shift != 0) {
-      p += shift;
-      continue;
+  const std::size_t mid = m1 / 2;
+  for (std::size_t q = from; q + s <= n; ++q) {
+    if (kFold[d[q]] == sought[0] && kFold[d[q + m1]] == sought[m1] &&
+        kFold[d[q + mid]] == sought[mid] &&
+        EqualFolded(d + q + 1, sought + 1, m1 - 1) &&
+        AtCharStart(d, known, q)) {
+      return q;
     }
-    if (kFold[d[p]] == sought[0] && EqualFolded(d + p, sought, s) &&
-        AtCharStart(d, known, p)) {
-      return p;
-    }
-    p += shiftAfterEnd;
   }
   return kNotFound;
+}
+
+// Checks the candidates of one block, lowest position first.
+inline std::size_t CheckCandidates(const Byte* d, const Byte* sought,
+                                   std::size_t s, std::size_t blockStart,
+                                   std::uint32_t mask, std::size_t& known) {
+  while (mask != 0) {
+    const std::size_t q =
+        blockStart + static_cast<std::size_t>(__builtin_ctz(mask));
+    if (EqualFolded(d + q + 1, sought + 1, s - 2) && AtCharStart(d, known, q)) {
+      return q;
+    }
+    mask &= mask - 1;
+  }
+  return kNotFound;
+}
+
+#if defined(__x86_64__)
+
+std::size_t FoldedFindSse2(const Byte* d, std::size_t n, const Byte* sought,
+                           std::size_t s, std::size_t from,
+                           std::size_t& known) {
+  const std::size_t m1 = s - 1;
+  const std::size_t mid = m1 / 2;
+  auto orMask = [](Byte b) {
+    return _mm_set1_epi8(IsLowerLetter(b) ? 0x20 : 0);
+  };
+  auto splat = [](Byte b) { return _mm_set1_epi8(static_cast<char>(b)); };
+  const __m128i firstOr = orMask(sought[0]);
+  const __m128i midOr = orMask(sought[mid]);
+  const __m128i lastOr = orMask(sought[m1]);
+  const __m128i first = splat(sought[0]);
+  const __m128i middle = splat(sought[mid]);
+  const __m128i last = splat(sought[m1]);
+  auto at = [d](std::size_t i) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+  };
+  std::size_t p = from;
+  for (; p + m1 + 16 <= n; p += 16) {
+    const __m128i all = _mm_and_si128(
+        _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(at(p), firstOr), first),
+                      _mm_cmpeq_epi8(_mm_or_si128(at(p + m1), lastOr), last)),
+        _mm_cmpeq_epi8(_mm_or_si128(at(p + mid), midOr), middle));
+    const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(all));
+    if (mask != 0) {
+      const std::size_t q = CheckCandidates(d, sought, s, p, mask, known);
+      if (q != kNotFound) return q;
+    }
+  }
+  return FoldedFindScalar(d, n, sought, s, p, known);
+}
+
+__attribute__((target("avx2"))) std::size_t FoldedFindAvx2(
+    const Byte* d, std::size_t n, const Byte* sought, std::size_t s,
+    std::size_t from, std::size_t& known) {
+  const std::size_t m1 = s - 1;
+  const std::size_t mid = m1 / 2;
+  const __m256i firstOr = _mm256_set1_epi8(IsLowerLetter(sought[0]) ? 0x20 : 0);
+  const __m256i midOr = _mm256_set1_epi8(IsLowerLetter(sought[mid]) ? 0x20 : 0);
+  const __m256i lastOr = _mm256_set1_epi8(IsLowerLetter(sought[m1]) ? 0x20 : 0);
+  const __m256i first = _mm256_set1_epi8(static_cast<char>(sought[0]));
+  const __m256i middle = _mm256_set1_epi8(static_cast<char>(sought[mid]));
+  const __m256i last = _mm256_set1_epi8(static_cast<char>(sought[m1]));
+  std::size_t p = from;
+  for (; p + m1 + 32 <= n; p += 32) {
+    const __m256i a =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + p));
+    const __m256i b =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + p + m1));
+    const __m256i c =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + p + mid));
+    const __m256i all = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, firstOr), first),
+                         _mm256_cmpeq_epi8(_mm256_or_si256(b, lastOr), last)),
+        _mm256_cmpeq_epi8(_mm256_or_si256(c, midOr), middle));
+    const auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(all));
+    if (mask != 0) {
+      const std::size_t q = CheckCandidates(d, sought, s, p, mask, known);
+      if (q != kNotFound) return q;
+    }
+  }
+  return FoldedFindSse2(d, n, sought, s, p, known);
+}
+
+#endif
+
+// The sought text is folded and at least 2 bytes long.
+std::size_t FoldedFind(const Byte* d, std::size_t n, const Byte* sought,
+                       std::size_t s, std::size_t from) {
+  std::size_t known = from;
+#if defined(__x86_64__)
+  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+  if (hasAvx2 && internal::searchVectorWidthCap >= 32) {
+    return FoldedFindAvx2(d, n, sought, s, from, known);
+  }
+  if (internal::searchVectorWidthCap >= 16) {
+    return FoldedFindSse2(d, n, sought, s, from, known);
+  }
+#endif
+  return FoldedFindScalar(d, n, sought, s, from, known);
 }
 
 // The first occurrence of `sought` at a character start of the walk that
@@ -165,20 +261,16 @@ std::size_t FindFrom(std::string_view text, std::size_t n,
     if (n - from < 64) return WalkFind(d, n, Data(sought), s, from, false);
     return ExactFind(d, n, Data(sought), s, from);
   }
-  std::array<Byte, 256> folded;
-  if (s > folded.size() || n - from < 64) {
-    std::string lowered(sought);
-    for (char& c : lowered) c = static_cast<char>(kFold[static_cast<Byte>(c)]);
-    return WalkFind(d, n, Data(lowered), s, from, true);
-  }
-  for (std::size_t i = 0; i < s; ++i) folded[i] = kFold[Data(sought)[i]];
+  std::string folded(sought);
+  for (char& c : folded) c = static_cast<char>(kFold[static_cast<Byte>(c)]);
+  if (n - from < 64) return WalkFind(d, n, Data(folded), s, from, true);
   if (s == 1) {
-    if (folded[0] < 'a' || folded[0] > 'z') {
-      return ExactFind(d, n, folded.data(), 1, from);
+    if (!IsLowerLetter(Data(folded)[0])) {
+      return ExactFind(d, n, Data(folded), 1, from);
     }
-    return FoldedFindByte(d, n, folded[0], from);
+    return FoldedFindByte(d, n, Data(folded)[0], from);
   }
-  return FoldedFindLong(d, n, folded.data(), s, from);
+  return FoldedFind(d, n, Data(folded), s, from);
 }
 
 // Builds a result of a size that the caller chose; a request that cannot be

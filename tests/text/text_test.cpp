@@ -10,6 +10,9 @@
 #include <vector>
 
 namespace tvcheck {
+namespace internal {
+extern int searchVectorWidthCap;  // text.cpp: 32, 16 or 0
+}  // namespace internal
 namespace {
 
 using ::testing::ElementsAre;
@@ -135,9 +138,19 @@ Text RandomGbkish(std::mt19937& rng, std::size_t length) {
   return text;
 }
 
-// Long enough texts take the skip-table search, short ones the plain walk;
-// sought texts come both from the text itself and from nowhere.
-TEST(TextSearchDifferential, AgreesWithThePlainWalk) {
+// Long enough texts take the vector search (run at each width the machine
+// has, and byte by byte), short ones the plain walk; sought texts come both
+// from the text itself and from nowhere.
+class TextSearchDifferential : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { internal::searchVectorWidthCap = GetParam(); }
+  void TearDown() override { internal::searchVectorWidthCap = 32; }
+};
+
+INSTANTIATE_TEST_SUITE_P(VectorWidth, TextSearchDifferential,
+                         ::testing::Values(32, 16, 0));
+
+TEST_P(TextSearchDifferential, AgreesWithThePlainWalk) {
   std::mt19937 rng(20261213);
   std::uniform_int_distribution<int> coin(0, 1);
   for (int round = 0; round < 20000; ++round) {
