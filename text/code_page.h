@@ -10,15 +10,19 @@
 
 namespace tvcheck {
 
+// Code pages by their platform numbers. 65001 is UTF-8; 0, 936 and every
+// other number mean GBK, the one code page the system's texts are in.
 inline constexpr int kCodePageAnsi = 0;  // the system ANSI code page: GBK
 inline constexpr int kCodePageGbk = 936;
 inline constexpr int kCodePageUtf8 = 65001;
 
-// The text read in the given code page, as UTF-16LE units followed by one
-// zero unit. "" gives empty Bytes.
+// The text, read up to its first zero byte in the given code page, as
+// UTF-16LE units followed by one zero unit. "" gives empty Bytes.
 Bytes AnsiToWide(std::string_view text, int codePage = kCodePageUtf8);
 
-// UTF-16LE units up to the first zero unit, in the given code page.
+// UTF-16LE units up to the first zero unit, in the given code page; on the
+// way to GBK a base character followed by a combining mark is composed first
+// where GBK has the composed form.
 Text WideToAnsi(const Bytes& wide, int codePage = kCodePageAnsi);
 
 // GBK text to UTF-8 text.

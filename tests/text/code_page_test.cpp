@@ -237,6 +237,44 @@ TEST(CodePageTest, LongMixedTextMatchesWholeConversion) {
   EXPECT_EQ(Utf8ToAnsi(Bytes(utf8)).data, whole);
 }
 
+// Each character on its own between long ASCII runs, so that each takes the
+// path its own kind calls for; all must match the conversion from UTF-16.
+TEST(CodePageTest, EveryCharacterMatchesConversionFromUtf16) {
+  const std::string gap(60, 'a');
+  std::string utf8;
+  std::u16string utf16;
+  auto add = [&](char32_t c) {
+    if (c < 0x80) {
+      utf8 += static_cast<char>(c);
+    } else if (c < 0x800) {
+      utf8 += static_cast<char>(0xC0 | (c >> 6));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      utf8 += static_cast<char>(0xE0 | (c >> 12));
+      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xF0 | (c >> 18));
+      utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    if (c < 0x10000) {
+      utf16 += static_cast<char16_t>(c);
+    } else {
+      utf16 += static_cast<char16_t>(0xD7C0 + (c >> 10));
+      utf16 += static_cast<char16_t>(0xDC00 | (c & 0x3FF));
+    }
+    utf8 += gap;
+    utf16.append(gap.begin(), gap.end());
+  };
+  for (char32_t c = 1; c < 0x10000; ++c) {
+    if (c < 0xD800 || c > 0xDFFF) add(c);
+  }
+  for (char32_t c = 0x10000; c <= 0x10FFFF; c += 0x3F1) add(c);
+  EXPECT_EQ(Utf8ToAnsi(Bytes(utf8)).data, Utf16ToGbk(utf16));
+}
+
 TEST(CodePageTest, ConvertersWorkOnManyThreads) {
   std::vector<std::thread> threads;
   std::vector<int> failures(4, 0);
