@@ -34,12 +34,18 @@ bool StartsWithHttps(std::string_view url) {
   return TextEquals(ToLower(TextLeft(url, 5)), "https");
 }
 
+// libcurl's global set-up, once per process.
+bool CurlReady() {
+  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  return ready;
+}
+
 // The process-wide cookie store used while a caller keeps no cookies of its
 // own: held in memory only, shared by every request, safe across threads.
 class CookieStore {
  public:
   CookieStore() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    CurlReady();
     share_ = curl_share_init();
     curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &CookieStore::Lock);
     curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &CookieStore::Unlock);
@@ -171,6 +177,7 @@ const char* HopProxy(std::string_view hopUrl, const Text* proxy) {
 bool Transfer(const Text& url, Verb verb, const std::string& postBody,
               const Text& headerText, const Text& agent, bool useCookieStore,
               bool followRedirects, const Text* proxy, Response& response) {
+  if (!CurlReady()) return false;
   EasyHandle easy(curl_easy_init(), &curl_easy_cleanup);
   if (!easy) return false;
   CURL* handle = easy.get();
@@ -326,6 +333,7 @@ Text Fetch(const Text& url, const HttpFetchOptions& options, int depth) {
 namespace internal {
 
 void ClearSharedCookieStore() {
+  if (!CurlReady()) return;
   EasyHandle easy(curl_easy_init(), &curl_easy_cleanup);
   if (!easy) return;
   CookieStore::Instance().Attach(easy.get());

@@ -26,7 +26,8 @@ std::string GbkPage(std::size_t size) {
   // 电视剧 更新至第12集 in GBK, inside some markup.
   const std::string piece =
       "<div class=\"c\"><span>\xB5\xE7\xCA\xD3\xBE\xE7</span>"
-      "<span>\xB8\xFC\xD0\xC2\xD6\xC1\xB5\xDA" "12\xBC\xAF</span></div>\n";
+      "<span>\xB8\xFC\xD0\xC2\xD6\xC1\xB5\xDA"
+      "12\xBC\xAF</span></div>\n";
   std::string page;
   page.reserve(size + piece.size());
   while (page.size() < size) page += piece;

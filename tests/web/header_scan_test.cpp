@@ -120,6 +120,7 @@ TEST(BodyCountsAsUtf8Test, FirstMarkBy499OrHeaders) {
   const Utf8Case cases[] = {
       {at(1, "utf-8"), plain, true},
       {at(499, "utf-8"), plain, true},
+      {std::string(498, 'x') + "utf-8", plain, true},
       // Only the first occurrence counts, and it begins too late.
       {at(500, "utf-8"), plain, false},
       {at(500, "utf-8"), "Content-Type: text/html; charset=UTF-8\r\n", true},
