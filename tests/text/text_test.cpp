@@ -184,21 +184,25 @@ TEST_P(TextSearchDifferential, AgreesWithThePlainWalk) {
                  << " sought size " << sought.size() << " start "
                  << (start ? std::to_string(*start) : "omitted") << " fold "
                  << fold);
-    ASSERT_EQ(FindText(text, sought, start, fold),
+    // An allocation of exactly the text's size, so that a sanitizer build
+    // sees any read past its end.
+    const std::vector<char> buffer(text.begin(), text.end());
+    const std::string_view exact(buffer.data(), buffer.size());
+    ASSERT_EQ(FindText(exact, sought, start, fold),
               RefFind(text, sought, start, fold));
-    ASSERT_EQ(FindTextReverse(text, sought, start, fold),
+    ASSERT_EQ(FindTextReverse(exact, sought, start, fold),
               RefFindReverse(text, sought, start, fold));
     const std::optional<int> count =
         coin(rng) == 1
             ? std::optional<int>(std::uniform_int_distribution<int>(-1, 3)(rng))
             : kOmitted;
-    ASSERT_EQ(ReplaceText(text, sought, "#", start, count, !fold),
+    ASSERT_EQ(ReplaceText(exact, sought, "#", start, count, !fold),
               RefReplace(text, sought, "#", start, count, !fold));
     const std::optional<int> limit =
         coin(rng) == 1
             ? std::optional<int>(std::uniform_int_distribution<int>(-1, 4)(rng))
             : kOmitted;
-    ASSERT_THAT(SplitText(text, sought, limit).Items(),
+    ASSERT_THAT(SplitText(exact, sought, limit).Items(),
                 ElementsAreArray(RefSplit(text, sought, limit)));
   }
 }
