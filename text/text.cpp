@@ -71,8 +71,7 @@ bool AtCharStart(const Byte* d, std::size_t& known, std::size_t pos) {
 }
 
 // The plain walk: compares at every character start from `from` on. Used
-// for short texts and very long sought texts, where setting up a skip table
-// does not pay.
+// for short texts, where the faster searches do not pay.
 std::size_t WalkFind(const Byte* d, std::size_t n, const Byte* sought,
                      std::size_t s, std::size_t from, bool fold) {
   for (std::size_t p = from; p + s <= n; p += CharLength(d[p])) {
@@ -100,7 +99,7 @@ std::size_t ExactFind(const Byte* d, std::size_t n, const Byte* sought,
   return kNotFound;
 }
 
-// One folded byte: both cases of the letter are candidates. Each case keeps
+// One folded letter: both of its cases are candidates. Each case keeps
 // its own next hit so that no stretch is scanned twice.
 std::size_t FoldedFindByte(const Byte* d, std::size_t n, Byte lower,
                            std::size_t from) {
@@ -131,8 +130,8 @@ inline bool IsLowerLetter(Byte b) { return b >= 'a' && b <= 'z'; }
 // time, and compares the rest only where all three agree. (With only the
 // first and the last, page markers that share a long prefix with the sought
 // text and end in the same byte at the same distance make many candidates.) A
-// byte compares equal to a folded letter exactly when it equals the letter with
-// 0x20 set; any other byte must be equal as it is.
+// byte folds to a lower-case letter exactly when the byte with 0x20 set is
+// that letter; any other folded byte is matched only by itself.
 std::size_t FoldedFindScalar(const Byte* d, std::size_t n, const Byte* sought,
                              std::size_t s, std::size_t from,
                              std::size_t& known) {
@@ -238,7 +237,10 @@ std::size_t FoldedFind(const Byte* d, std::size_t n, const Byte* sought,
                        std::size_t s, std::size_t from) {
   std::size_t known = from;
 #if defined(__x86_64__)
-  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+  static const bool hasAvx2 = [] {
+    __builtin_cpu_init();  // may run before the library's own initialisers
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
   if (hasAvx2 && internal::searchVectorWidthCap >= 32) {
     return FoldedFindAvx2(d, n, sought, s, from, known);
   }
@@ -264,12 +266,7 @@ std::size_t FindFrom(std::string_view text, std::size_t n,
   std::string folded(sought);
   for (char& c : folded) c = static_cast<char>(kFold[static_cast<Byte>(c)]);
   if (n - from < 64) return WalkFind(d, n, Data(folded), s, from, true);
-  if (s == 1) {
-    if (!IsLowerLetter(Data(folded)[0])) {
-      return ExactFind(d, n, Data(folded), 1, from);
-    }
-    return FoldedFindByte(d, n, Data(folded)[0], from);
-  }
+  if (s == 1) return FoldedFindByte(d, n, Data(folded)[0], from);
   return FoldedFind(d, n, Data(folded), s, from);
 }
 
