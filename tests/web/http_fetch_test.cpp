@@ -498,6 +498,15 @@ TEST_F(HttpFetchTlsTest, FetchesOverVerifiedTls) {
             "secure page");
 }
 
+TEST_F(HttpFetchTlsTest, AGivenProxyIsNotUsedForHttps) {
+  ScriptedServer proxyServer({HttpResponse("via proxy")},
+                             ScriptedServer::Always());
+  const Text proxy = "127.0.0.1:" + std::to_string(proxyServer.Port());
+  EXPECT_EQ(HttpFetch(tls_->Url("/page.html"), {.proxy = &proxy}),
+            "secure page");
+  EXPECT_EQ(proxyServer.RequestCount(), 0);
+}
+
 TEST_F(HttpFetchTlsTest, RefusesACertificateItCannotVerify) {
   internal::FetchSettings().caFile.clear();
   Text headers = "H: 1";
