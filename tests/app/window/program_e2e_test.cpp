@@ -163,14 +163,27 @@ class ProgramUnderXvfb : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (program_ > 0 && WaitExit(program_, 0ms) == -1000) {
-      kill(program_, SIGKILL);
-      waitpid(program_, nullptr, 0);
+    for (const pid_t pid : {program_, windowManager_}) {
+      if (pid > 0 && WaitExit(pid, 0ms) == -1000) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
     }
     if (xvfb_ > 0) {
       kill(xvfb_, SIGTERM);
       waitpid(xvfb_, nullptr, 0);
     }
+  }
+
+  // A reparenting window manager that frames windows and answers EWMH.
+  void StartWindowManager() {
+    windowManager_ = Spawn({"openbox"}, {"DISPLAY=" + display_});
+    ASSERT_GT(windowManager_, 0);
+    for (int i = 0; i < 100; ++i) {
+      if (Tool("wmctrl -m").find("Openbox") != std::string::npos) return;
+      std::this_thread::sleep_for(50ms);
+    }
+    FAIL() << "openbox did not start";
   }
 
   void StartProgram() {
@@ -182,7 +195,8 @@ class ProgramUnderXvfb : public ::testing::Test {
 
   // Runs an X tool against this test's display; its standard output.
   std::string Tool(const std::string& command) {
-    const std::string line = "DISPLAY=" + display_ + " timeout 20 " + command;
+    const std::string line =
+        "DISPLAY=" + display_ + " timeout 20 " + command + " 2>/dev/null";
     std::string out;
     if (FILE* pipe = popen(line.c_str(), "r")) {
       char buffer[256];
@@ -231,6 +245,7 @@ class ProgramUnderXvfb : public ::testing::Test {
 
   std::string display_;
   pid_t xvfb_ = -1;
+  pid_t windowManager_ = -1;
   pid_t program_ = -1;
 };
 
@@ -276,6 +291,69 @@ TEST_F(ProgramUnderXvfb, CloseDuringCheckWaitsForTheCheck) {
   // ...and gone, cleanly, once the check is over.
   EXPECT_EQ(WaitExit(program_, 10s), 0);
   EXPECT_EQ(server.RequestLines().size(), 1u);
+}
+
+// The numbers after the first occurrence of key in text.
+std::vector<int> NumbersAfter(const std::string& text, const std::string& key) {
+  std::vector<int> numbers;
+  const std::size_t at = text.find(key);
+  if (at == std::string::npos) return numbers;
+  const char* p = text.c_str() + at + key.size();
+  while (*p != '\0' && *p != '\n') {
+    char* end = nullptr;
+    const long value = std::strtol(p, &end, 10);
+    if (end == p) {
+      ++p;
+      continue;
+    }
+    numbers.push_back(static_cast<int>(value));
+    p = end;
+  }
+  return numbers;
+}
+
+TEST_F(ProgramUnderXvfb, FramedByAWindowManagerAndClosedThroughIt) {
+  FixedPortServer server(AiringPage(), 0ms);
+  ASSERT_TRUE(server.Listening()) << "port " << TVCHECK_E2E_PORT << " busy";
+  StartWindowManager();
+  StartProgram();
+  const std::string window = FindWindow();
+  ASSERT_FALSE(window.empty());
+
+  // Frame and caption included, the window is 300 x 178, centred on the
+  // 1024 x 768 screen at (362, 295).
+  std::vector<int> frame;  // left, right, top, bottom
+  for (int i = 0; i < 100 && frame.size() != 4; ++i) {
+    frame =
+        NumbersAfter(Tool("xprop -id " + window + " _NET_FRAME_EXTENTS"), "=");
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_EQ(frame.size(), 4u);
+  EXPECT_GT(frame[2], 0) << "no caption bar";
+  std::string info;
+  for (int i = 0; i < 100; ++i) {
+    info = Tool("xwininfo -id " + window);
+    const std::vector<int> width = NumbersAfter(info, "Width:");
+    if (!width.empty() && width[0] == 300 - frame[0] - frame[1]) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  const int x = NumbersAfter(info, "Absolute upper-left X:").at(0);
+  const int y = NumbersAfter(info, "Absolute upper-left Y:").at(0);
+  const int width = NumbersAfter(info, "Width:").at(0);
+  const int height = NumbersAfter(info, "Height:").at(0);
+  EXPECT_EQ(width + frame[0] + frame[1], 300) << info;
+  EXPECT_EQ(height + frame[2] + frame[3], 178) << info;
+  EXPECT_EQ(x - frame[0], 362) << info;
+  EXPECT_EQ(y - frame[2], 295) << info;
+
+  TypeAndCheck(window, "abc");
+  ASSERT_TRUE(WaitForRequest(server, 1));
+  EXPECT_EQ(server.RequestLines()[0], "GET /s?wd=abc HTTP/1.1");
+
+  // The window manager's close: it asks the program by WM_DELETE_WINDOW.
+  std::this_thread::sleep_for(300ms);
+  Tool("wmctrl -i -c " + window);
+  EXPECT_EQ(WaitExit(program_, 10s), 0);
 }
 
 }  // namespace
