@@ -368,16 +368,16 @@ struct Stretch {
 // composing (a mark after it belongs to it).
 Stretch ScanStretch(const char* text, std::size_t first, std::size_t n) {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
-  std::size_t run = 0;
   bool plain = true;
   for (std::size_t k = first; k < n;) {
     if (p[k] < 0x80) {
-      if (++run >= kMinAsciiRun) return {k + 1 - run, plain};
-      if (k - first >= kMaxStretch) return {k, plain};
-      ++k;
+      const std::size_t runEnd = SkipAscii(text, k, n);
+      if (runEnd - k >= kMinAsciiRun || k - first >= kMaxStretch) {
+        return {k, plain};
+      }
+      k = runEnd;
       continue;
     }
-    run = 0;
     if (!plain) {
       ++k;
       continue;
