@@ -136,11 +136,9 @@ void Ref(benchmark::State& state) {
 
 BENCHMARK(Ours)
     ->Name("httpfetch_vs_raw_curl/ours")
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(Ref)
     ->Name("httpfetch_vs_raw_curl/ref")
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
