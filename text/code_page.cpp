@@ -123,7 +123,7 @@ bool IsUtf8(int codePage) { return codePage == kCodePageUtf8; }
 void AppendDecoded(UConverter* converter, const char* src, std::size_t size,
                    std::u16string& out) {
   std::size_t written = out.size();
-  // Every byte yields at most one unit, whatever the input.
+  // Never more units than bytes, whatever the input.
   out.resize(written + size + 1);
   const char* source = src;
   const char* sourceLimit = src + size;
@@ -168,14 +168,20 @@ std::string Encode(UConverter* converter, std::u16string_view units) {
   return out;
 }
 
-// Code units that can never be (part of) a combining mark: below U+0300 and
-// the CJK ideograph blocks, which make up nearly all of a Chinese page.
+// Code points that are never combining marks: below U+0300, the CJK
+// ideograph blocks (nearly all of a Chinese page) and Hangul syllables.
 bool CannotBeMark(UChar32 c) {
-  return c < 0x300 || (c >= 0x3400 && c < 0xA000);
+  return c < 0x300 || (c >= 0x3400 && c < 0xA000) ||
+         (c >= 0xAC00 && c < 0xD7A4);
+}
+
+// A mark that attaches to the character before it (non-zero combining
+// class).
+bool IsCombiningMark(UChar32 c) {
+  return !CannotBeMark(c) && unorm2_getCombiningClass(Nfc(), c) != 0;
 }
 
 bool HasCombiningMark(std::u16string_view units) {
-  const UNormalizer2* nfc = nullptr;
   const std::size_t size = units.size();
   for (std::size_t i = 0; i < size;) {
     if (CannotBeMark(units[i])) {
@@ -184,8 +190,7 @@ bool HasCombiningMark(std::u16string_view units) {
     }
     UChar32 c;
     U16_NEXT(units.data(), i, size, c);
-    if (nfc == nullptr) nfc = Nfc();
-    if (unorm2_getCombiningClass(nfc, c) != 0) return true;
+    if (IsCombiningMark(c)) return true;
   }
   return false;
 }
@@ -225,8 +230,7 @@ std::u16string ComposeMarks(std::u16string_view units) {
   for (std::size_t i = 0; i < size;) {
     UChar32 c;
     U16_NEXT(units.data(), i, size, c);
-    if (pending >= 0 && !CannotBeMark(c) &&
-        unorm2_getCombiningClass(nfc, c) != 0) {
+    if (pending >= 0 && IsCombiningMark(c)) {
       UChar32 composed = unorm2_composePair(nfc, pending, c);
       if (composed >= 0 && GbkHas(composed)) {
         pending = composed;
@@ -346,12 +350,6 @@ std::size_t WellFormedSequence(const unsigned char* p, std::size_t k,
     return 4;
   }
   return 0;
-}
-
-bool IsCombiningMark(UChar32 c) {
-  // Hangul syllables are frequent outside Chinese pages and never marks.
-  if (CannotBeMark(c) || (c >= 0xAC00 && c < 0xD7A4)) return false;
-  return unorm2_getCombiningClass(Nfc(), c) != 0;
 }
 
 struct Stretch {
