@@ -17,11 +17,13 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "app/check_command.h"
 #include "app/message_box.h"
+#include "app/program.h"
 #include "tests/app/page_fixtures.h"
 #include "tests/support/scripted_server.h"
 #include "text/code_page.h"
@@ -331,6 +333,19 @@ TEST_F(MainWindowTest, LabelTextRunsPastItsLabel) {
     }
   }
   EXPECT_GT(redPast, 20);
+}
+
+TEST(ProgramPath, RecordsExecutableDirectoryAndMakesItCurrent) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path("/");
+  RecordProgramDirectory();
+  const std::filesystem::path exe =
+      std::filesystem::read_symlink("/proc/self/exe");
+  const std::filesystem::path now = std::filesystem::current_path();
+  std::filesystem::current_path(before);
+  EXPECT_EQ(ProgramPath().directory, exe.parent_path().string());
+  EXPECT_EQ(ProgramPath().fileName, "main_window_test");
+  EXPECT_EQ(now, exe.parent_path());
 }
 
 // The fatal report box, in a child process that it ends with -1: the child
