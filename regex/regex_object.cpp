@@ -3,6 +3,12 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,6 +58,184 @@ constexpr PCRE2_SIZE kHeapLimitKib = 256 * 1024;
 constexpr PCRE2_SIZE kJitStackStart = 32 * 1024;
 constexpr PCRE2_SIZE kJitStackMax = 16 * 1024 * 1024;
 
+// One JIT stack per thread, reused by every match on it (matching never
+// nests). Absent when it cannot be made; PCRE2 then uses its small default.
+pcre2_jit_stack_16* ThreadJitStack() {
+  struct Holder {
+    pcre2_jit_stack_16* stack =
+        pcre2_jit_stack_create_16(kJitStackStart, kJitStackMax, nullptr);
+    ~Holder() { pcre2_jit_stack_free_16(stack); }
+  };
+  thread_local Holder holder;
+  return holder.stack;
+}
+
+// The UTF-16 form of a GBK subject, and whether it holds no lone surrogate.
+struct Utf16Subject {
+  std::u16string units;
+  bool valid = true;
+};
+
+bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+
+// GbkToUtf16's answer for every two-byte character that it decodes to one
+// code unit on its own (0 for the others), asked once per process. Subjects
+// are hundreds of KiB of mostly ASCII markup, and decoding them through
+// these answers is several times faster than converting the whole text.
+const std::vector<char16_t>& PairTable() {
+  static const std::vector<char16_t> table = [] {
+    std::vector<char16_t> built(128 * 256, 0);
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+      for (int trail = 0x40; trail <= 0xFF; ++trail) {
+        const char pair[2] = {static_cast<char>(lead),
+                              static_cast<char>(trail)};
+        const std::u16string unit = GbkToUtf16(std::string_view(pair, 2));
+        if (unit.size() == 1 && unit[0] != 0xFFFD && !IsSurrogate(unit[0])) {
+          built[static_cast<std::size_t>((lead - 0x80) * 256 + trail)] =
+              unit[0];
+        }
+      }
+    }
+    return built;
+  }();
+  return table;
+}
+
+// The same units as GbkToUtf16(gbk). ASCII bytes and two-byte characters with
+// a single-unit answer are decoded directly; wherever else a byte of 0x80 or
+// more stands, the stretch up to the next ASCII byte that follows an ASCII
+// byte (where any decoder is back at a character start) goes to GbkToUtf16.
+Utf16Subject DecodeGbk(std::string_view gbk) {
+  const std::vector<char16_t>& table = PairTable();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(gbk.data());
+  const std::size_t length = gbk.size();
+  Utf16Subject result;
+  result.units.resize(length);
+  char16_t* out = result.units.data();
+  std::size_t written = 0;
+  std::size_t i = 0;
+  while (i < length) {
+    const unsigned char byte = bytes[i];
+    if (byte < 0x80) {
+#if defined(__SSE2__)
+      // Runs of ASCII, sixteen bytes at a time. The output always has room
+      // for one unit per remaining byte.
+      while (i + 16 <= length) {
+        const __m128i chunk =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written),
+                         _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written + 8),
+                         _mm_unpackhi_epi8(chunk, zero));
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(chunk));
+        const std::size_t ascii =
+            high == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(high));
+        i += ascii;
+        written += ascii;
+        if (ascii < 16) break;
+      }
+#endif
+      while (i < length && bytes[i] < 0x80) out[written++] = bytes[i++];
+      continue;
+    }
+    if (i + 1 < length) {
+      const char16_t unit =
+          table[static_cast<std::size_t>((byte - 0x80) * 256 + bytes[i + 1])];
+      if (unit != 0) {
+        out[written++] = unit;
+        i += 2;
+        continue;
+      }
+    }
+    std::size_t end = i + 1;
+    while (end < length && !(bytes[end] < 0x80 && bytes[end - 1] < 0x80)) {
+      ++end;
+    }
+    const std::u16string piece = GbkToUtf16(gbk.substr(i, end - i));
+    for (std::size_t k = 0; k < piece.size(); ++k) {
+      const char16_t unit = piece[k];
+      if (unit >= 0xD800 && unit <= 0xDBFF && k + 1 < piece.size() &&
+          piece[k + 1] >= 0xDC00 && piece[k + 1] <= 0xDFFF) {
+        ++k;
+      } else if (IsSurrogate(unit)) {
+        result.valid = false;
+      }
+    }
+    // A stretch may decode to more units than it has bytes.
+    if (written + piece.size() > result.units.size()) {
+      result.units.resize(written + piece.size() + (length - end));
+      out = result.units.data();
+    }
+    std::copy(piece.begin(), piece.end(), out + written);
+    written += piece.size();
+    i = end;
+  }
+  result.units.resize(written);
+  return result;
+}
+
+// Case-insensitive UTF-mode PCRE2 lets "s" also match U+017F (long s) and "k"
+// the Kelvin sign, which JavaScript does not, and the third case costs PCRE2
+// its fast search for the first character. A literal s or k outside classes
+// becomes a case-sensitive class of its two ASCII cases; GBK has neither
+// exotic character, so matches over GBK subjects cannot change. Patterns with
+// syntax that this scan does not follow (inline options, named groups,
+// \Q..\E, Unicode properties, POSIX classes, verbs) are left as they are.
+std::u16string PatternForEngine(std::u16string_view pattern, bool ignoreCase) {
+  std::u16string original(pattern);
+  if (!ignoreCase) return original;
+  std::u16string out;
+  out.reserve(pattern.size() + 16);
+  bool inClass = false;
+  const std::size_t n = pattern.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t c = pattern[i];
+    const char16_t next = i + 1 < n ? pattern[i + 1] : u'\0';
+    if (c == u'\\') {
+      if (next == u'Q' || next == u'E' || next == u'k' || next == u'g' ||
+          next == u'p' || next == u'P') {
+        return original;
+      }
+      out.push_back(c);
+      if (i + 1 < n) out.push_back(pattern[++i]);
+      // \cX: the letter belongs to the escape.
+      if (next == u'c' && i + 1 < n) out.push_back(pattern[++i]);
+      continue;
+    }
+    if (inClass) {
+      if (c == u'[' && (next == u':' || next == u'.' || next == u'=')) {
+        return original;
+      }
+      if (c == u']') inClass = false;
+      out.push_back(c);
+      continue;
+    }
+    if (c == u'[') {
+      inClass = true;
+      out.push_back(c);
+      if (next == u'^') out.push_back(pattern[++i]);
+      continue;
+    }
+    if (c == u'(' && next == u'*') return original;
+    if (c == u'(' && next == u'?') {
+      const char16_t kind = i + 2 < n ? pattern[i + 2] : u'\0';
+      const char16_t after = i + 3 < n ? pattern[i + 3] : u'\0';
+      const bool plain = kind == u':' || kind == u'=' || kind == u'!' ||
+                         (kind == u'<' && (after == u'=' || after == u'!'));
+      if (!plain) return original;
+    }
+    if (c == u's' || c == u'S') {
+      out += u"(?-i:[sS])";
+    } else if (c == u'k' || c == u'K') {
+      out += u"(?-i:[kK])";
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
 // A compiled pattern; immutable once built, so engines and their copies may
 // share it.
 class CompiledPattern {
@@ -68,10 +252,11 @@ class CompiledPattern {
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
     static constexpr char16_t kEmpty[] = u"";
+    const std::u16string written = PatternForEngine(pattern, ignoreCase);
     pcre2_code_16* code = pcre2_compile_16(
-        reinterpret_cast<PCRE2_SPTR16>(pattern.empty() ? kEmpty
-                                                       : pattern.data()),
-        pattern.size(), options, &error, &errorOffset, context);
+        reinterpret_cast<PCRE2_SPTR16>(written.empty() ? kEmpty
+                                                       : written.data()),
+        written.size(), options, &error, &errorOffset, context);
     pcre2_compile_context_free_16(context);
     if (code == nullptr) return nullptr;
     // The interpreter stays in use where the JIT is unavailable.
@@ -117,9 +302,9 @@ class MatchCollection {
   // JavaScript's lastIndex does. Hitting a match, depth or heap limit ends the
   // run with the matches found so far.
   static MatchCollection Run(const CompiledPattern& compiled,
-                             std::u16string subject, bool global) {
+                             Utf16Subject subject, bool global) {
     MatchCollection result;
-    result.subject_ = std::move(subject);
+    result.subject_ = std::move(subject.units);
     result.groups_ = compiled.groups();
     const std::u16string& text = result.subject_;
     const auto* units = reinterpret_cast<PCRE2_SPTR16>(text.c_str());
@@ -129,7 +314,6 @@ class MatchCollection {
     pcre2_match_data_16* data =
         pcre2_match_data_create_from_pattern_16(compiled.code(), nullptr);
     pcre2_match_context_16* context = pcre2_match_context_create_16(nullptr);
-    pcre2_jit_stack_16* stack = nullptr;
     if (data == nullptr || context == nullptr) {
       pcre2_match_context_free_16(context);
       pcre2_match_data_free_16(data);
@@ -138,15 +322,13 @@ class MatchCollection {
     pcre2_set_match_limit_16(context, kMatchLimit);
     pcre2_set_depth_limit_16(context, kDepthLimit);
     pcre2_set_heap_limit_16(context, kHeapLimitKib);
-    std::size_t jitSize = 0;
-    if (pcre2_pattern_info_16(compiled.code(), PCRE2_INFO_JITSIZE, &jitSize) ==
-            0 &&
-        jitSize > 0) {
-      stack = pcre2_jit_stack_create_16(kJitStackStart, kJitStackMax, nullptr);
-      if (stack != nullptr) pcre2_jit_stack_assign_16(context, nullptr, stack);
+    if (pcre2_jit_stack_16* stack = ThreadJitStack()) {
+      pcre2_jit_stack_assign_16(context, nullptr, stack);
     }
 
-    std::uint32_t options = 0;
+    // A subject known to be valid UTF-16 is not checked again on every call;
+    // an invalid one is left to PCRE2, which refuses it (no match).
+    const std::uint32_t options = subject.valid ? PCRE2_NO_UTF_CHECK : 0;
     std::size_t start = 0;
     while (start <= length) {
       const int rc = pcre2_match_16(compiled.code(), units, length, start,
@@ -154,9 +336,6 @@ class MatchCollection {
       // No match, a limit reached or a subject that is not valid UTF-16: no
       // (further) match.
       if (rc <= 0) break;
-      // The first call checked the whole subject; later starts are always at
-      // character boundaries.
-      options |= PCRE2_NO_UTF_CHECK;
       const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer_16(data);
       result.offsets_.insert(result.offsets_.end(), ovector, ovector + slots);
       // Unreported groups past the highest that matched.
@@ -175,7 +354,6 @@ class MatchCollection {
       start = next > start ? next : start + 1;
     }
 
-    pcre2_jit_stack_free_16(stack);
     pcre2_match_context_free_16(context);
     pcre2_match_data_free_16(data);
     return result;
@@ -346,7 +524,7 @@ bool RegexObject::Create(std::string_view pattern, std::string_view subject,
 
   if (engine->compiled != nullptr) {
     state_->matches = std::make_shared<const MatchCollection>(
-        MatchCollection::Run(*engine->compiled, GbkToUtf16(subject), global));
+        MatchCollection::Run(*engine->compiled, DecodeGbk(subject), global));
   }
   state_->subject = Text(subject);
   return state_->matches != nullptr;
@@ -360,7 +538,7 @@ Text RegexObject::ReplaceMatches(std::string_view replacement) const {
   const Engine* engine = state_->engine.get();
   if (engine == nullptr || engine->compiled == nullptr) return Text();
   const MatchCollection matches = MatchCollection::Run(
-      *engine->compiled, GbkToUtf16(state_->subject), engine->global);
+      *engine->compiled, DecodeGbk(state_->subject), engine->global);
   const std::u16string replacement16 = GbkToUtf16(replacement);
   const std::u16string_view subject = matches.Subject();
   std::u16string out;
@@ -409,6 +587,10 @@ Text RegexObject::SubmatchText(int matchIndex, int submatchIndex,
 
 int RegexObject::SubmatchCount() const {
   return state_->HasMatch(1) ? state_->matches->Groups() : 0;
+}
+
+std::u16string RegexObjectInternals::SubjectToUtf16(std::string_view gbk) {
+  return DecodeGbk(gbk).units;
 }
 
 int RegexObjectInternals::FirstIndex(const RegexObject& regex, int matchIndex) {

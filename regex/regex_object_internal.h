@@ -3,6 +3,9 @@
 #ifndef TVCHECK_REGEX_REGEX_OBJECT_INTERNAL_H_
 #define TVCHECK_REGEX_REGEX_OBJECT_INTERNAL_H_
 
+#include <string>
+#include <string_view>
+
 #include "regex/regex_object.h"
 
 namespace tvcheck {
@@ -11,6 +14,9 @@ struct RegexObjectInternals {
   // The 0-based UTF-16 offset of match matchIndex (1-based) in the subject,
   // or -1 when there is no such match.
   static int FirstIndex(const RegexObject& regex, int matchIndex);
+  // The UTF-16 units the engine matches a GBK subject as; always equal to
+  // GbkToUtf16(gbk).
+  static std::u16string SubjectToUtf16(std::string_view gbk);
 };
 
 }  // namespace tvcheck

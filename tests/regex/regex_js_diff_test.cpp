@@ -128,6 +128,13 @@ const std::vector<Case>& Cases() {
       {R"(\u4e2d)", "中文中", kI, kM, kG, "Z"},
       {R"(\x41)", "aA", kI, kM, kG, "B"},
       {R"(\x41)", "aA", kCs, kM, kG, "B"},
+      // Case-insensitive s and k, which the engine spells as ASCII-only
+      // classes, in and out of classes, escapes and groups.
+      {R"(s[a-s]*K)", "Sask SASK sk", kI, kM, kG, "<$&>"},
+      {R"(\bs\w*)", "Sun sky Kite", kI, kM, kG, "[$&]"},
+      {R"((?=s)\w+|k+)", "xKKk Skip", kI, kM, kG, "_"},
+      {R"(S{2}|\cK|[^\sk]s)", "ssS\v ks as", kI, kM, kG, "#"},
+      {R"(s[a-s]*K)", "Sask SASK sk", kCs, kM, kG, "<$&>"},
       // Global off: the first match only.
       {R"(\d+)", "第12集 第345集", kI, kM, kOne, "#"},
       {R"(x*)", "axxb", kI, kM, kOne, "-"},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@ struct CardCase {
   const char* statusUtf8;
   const char* episodeUtf8;
 };
+
+void PrintTo(const CardCase& c, std::ostream* out) { *out << c.name; }
 
 class CheckPatternTest : public testing::TestWithParam<CardCase> {};
 
@@ -122,6 +126,8 @@ struct PositionCase {
   const char* textUtf8;
   int position;
 };
+
+void PrintTo(const PositionCase& c, std::ostream* out) { *out << c.name; }
 
 class PositionTest : public testing::TestWithParam<PositionCase> {};
 
@@ -350,6 +356,62 @@ TEST(RegexObjectTest, FindsCardAtEndOfLargeFragmentWithManyNearMisses) {
   EXPECT_EQ(regex.MatchCount(), 1);
   EXPECT_EQ(regex.SubmatchText(1, 1), FromUtf8("已完结"));
   EXPECT_EQ(regex.SubmatchText(1, 2), FromUtf8("全36集"));
+}
+
+}  // namespace
+}  // namespace tvcheck
+
+namespace tvcheck {
+namespace {
+
+// The engine's own GBK decoding must give exactly GbkToUtf16's units, for
+// valid text and for every kind of stray byte alike.
+TEST(RegexObjectTest, SubjectDecodingEqualsGbkToUtf16) {
+  std::vector<std::string> subjects = {"",
+                                       "abc",
+                                       FromUtf8("中文ab第12集"),
+                                       "\x80",
+                                       "\x81",
+                                       "a\x81",
+                                       "\x81\x20x",
+                                       "\x81\x7F",
+                                       "\x80\xB0\xA1",
+                                       "\xFF\xB0\xA1"
+                                       "b",
+                                       "\xA1\xA1 ",
+                                       "\x81\x30\x81\x30",
+                                       "\xFE\xFE\xFE"};
+  std::uint32_t seed = 7;
+  auto next = [&seed](std::uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    const std::uint32_t length = next(10);
+    for (std::uint32_t i = 0; i < length; ++i) {
+      switch (next(4)) {
+        case 0:
+          text.push_back(static_cast<char>(0x80 + next(128)));
+          break;
+        case 1:
+          text.push_back(static_cast<char>(0x40 + next(64)));
+          break;
+        case 2:
+          text.push_back(static_cast<char>(1 + next(127)));
+          break;
+        default:
+          text += FromUtf8("集");
+          break;
+      }
+    }
+    subjects.push_back(text);
+  }
+  for (const std::string& subject : subjects) {
+    ASSERT_EQ(RegexObjectInternals::SubjectToUtf16(subject),
+              GbkToUtf16(subject))
+        << testing::PrintToString(subject);
+  }
 }
 
 }  // namespace
