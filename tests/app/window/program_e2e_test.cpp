@@ -46,9 +46,16 @@ class FixedPortServer {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(TVCHECK_E2E_PORT);
-    listening_ = bind(listener_, reinterpret_cast<sockaddr*>(&address),
-                      sizeof address) == 0 &&
-                 listen(listener_, 4) == 0;
+    // The port is fixed, so tests of this kind run one after another: wait
+    // while another one holds it.
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    for (;;) {
+      listening_ = bind(listener_, reinterpret_cast<sockaddr*>(&address),
+                        sizeof address) == 0 &&
+                   listen(listener_, 4) == 0;
+      if (listening_ || std::chrono::steady_clock::now() > deadline) break;
+      std::this_thread::sleep_for(100ms);
+    }
     if (listening_) thread_ = std::thread([this] { Serve(); });
   }
   ~FixedPortServer() {
