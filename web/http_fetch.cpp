@@ -172,6 +172,26 @@ const char* HopProxy(std::string_view hopUrl, const Text* proxy) {
   return proxy->c_str();
 }
 
+// The header text as libcurl's list, one line per item. Going to another
+// host than the first, the caller's Cookie and Authorization lines stay
+// behind, as libcurl does when it follows a redirect itself.
+HeaderList BuildHeaderList(const Text& headerText, bool otherHost) {
+  curl_slist* lines = nullptr;
+  const TextArray textLines = SplitText(headerText, "\r\n");
+  for (const Text& line : textLines.Items()) {
+    if (line.empty()) continue;
+    const Text name = ToLower(TextLeft(line, FindText(line, ":", false) - 1));
+    if (otherHost && (name == "cookie" || name == "authorization")) continue;
+    lines = curl_slist_append(lines, line.c_str());
+  }
+  // Empty values remove libcurl's own Accept, Expect and Proxy-Connection
+  // lines; the request carries the lines above and no others of its own.
+  lines = curl_slist_append(lines, "Accept:");
+  lines = curl_slist_append(lines, "Expect:");
+  lines = curl_slist_append(lines, "Proxy-Connection:");
+  return HeaderList(lines, &curl_slist_free_all);
+}
+
 // One request, redirects included. The url given to libcurl is rebuilt from
 // the fetcher's own reading of the address (host, port, path).
 bool Transfer(const Text& url, Verb verb, const std::string& postBody,
@@ -183,17 +203,7 @@ bool Transfer(const Text& url, Verb verb, const std::string& postBody,
   CURL* handle = easy.get();
   response.easy = handle;
 
-  curl_slist* lines = nullptr;
-  const TextArray textLines = SplitText(headerText, "\r\n");
-  for (const Text& line : textLines.Items()) {
-    if (!line.empty()) lines = curl_slist_append(lines, line.c_str());
-  }
-  // Empty values remove libcurl's own Accept, Expect and Proxy-Connection
-  // lines; the request carries the lines above and no others of its own.
-  lines = curl_slist_append(lines, "Accept:");
-  lines = curl_slist_append(lines, "Expect:");
-  lines = curl_slist_append(lines, "Proxy-Connection:");
-  HeaderList headerList(lines, &curl_slist_free_all);
+  HeaderList headerList = BuildHeaderList(headerText, false);
 
   const internal::HttpFetchSettings& settings = internal::FetchSettings();
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
@@ -236,6 +246,7 @@ bool Transfer(const Text& url, Verb verb, const std::string& postBody,
                      static_cast<long>(internal::kMaxRedirects));
     return Perform(response);
   }
+  bool leftFirstHost = false;
   for (int hop = 0;; ++hop) {
     curl_easy_setopt(handle, CURLOPT_PROXY, HopProxy(hopUrl, proxy));
     curl_easy_setopt(handle, CURLOPT_URL, hopUrl.c_str());
@@ -246,6 +257,12 @@ bool Transfer(const Text& url, Verb verb, const std::string& postBody,
     if (!followRedirects || next == nullptr) return true;
     if (hop == internal::kMaxRedirects) return false;
     hopUrl = next;
+    const bool otherHost = UrlHost(hopUrl) != UrlHost(url);
+    if (otherHost != leftFirstHost) {
+      leftFirstHost = otherHost;
+      headerList = BuildHeaderList(headerText, otherHost);
+      curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList.get());
+    }
     // As libcurl does when it follows: 301, 302 and 303 turn a request
     // with a body into a plain GET.
     long status = 0;

@@ -449,21 +449,31 @@ TEST_F(HttpFetchTest, RedirectsThroughAProxyAreFollowedHopByHop) {
   ScriptedServer proxyServer(
       {HttpResponse("", {"Location: http://elsewhere.invalid/b"},
                     "HTTP/1.1 302 Found"),
-       HttpResponse("second hop")});
+       HttpResponse("", {"Location: http://origin.invalid/c"},
+                    "HTTP/1.1 307 Temporary Redirect"),
+       HttpResponse("third hop")});
   const Text proxy = "127.0.0.1:" + std::to_string(proxyServer.Port());
+  Text cookies = "a=1";
   Bytes postBytes;
   EXPECT_EQ(HttpFetch("http://origin.invalid/a", {.method = 1,
                                                   .postText = "x=1",
+                                                  .cookies = &cookies,
                                                   .postBytes = &postBytes,
                                                   .proxy = &proxy}),
-            "second hop");
+            "third hop");
   const std::vector<std::string> sent = proxyServer.Requests();
-  ASSERT_EQ(sent.size(), 2u);
+  ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(RequestLine(sent[0]), "POST http://origin.invalid/a HTTP/1.1");
   EXPECT_EQ(RequestBody(sent[0]), "x=1");
-  // A 302 turns the request into a plain GET, as without a proxy.
+  EXPECT_EQ(RequestHeader(sent[0], "Cookie"), "a=1");
+  // A 302 turns the request into a plain GET, as without a proxy; the
+  // caller's cookies are not shown to another host.
   EXPECT_EQ(RequestLine(sent[1]), "GET http://elsewhere.invalid/b HTTP/1.1");
   EXPECT_EQ(RequestBody(sent[1]), "");
+  EXPECT_EQ(CountLines(sent[1], "Cookie"), 0);
+  // Back at the first host they are sent again.
+  EXPECT_EQ(RequestLine(sent[2]), "GET http://origin.invalid/c HTTP/1.1");
+  EXPECT_EQ(RequestHeader(sent[2], "Cookie"), "a=1");
 }
 
 // HTTPS against a real server: nginx with a certificate from a CA made for
