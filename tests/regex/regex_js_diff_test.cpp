@@ -6,9 +6,10 @@
 // by nature:
 // - "." and multi-line ^/$ treat only the line feed as a line end; JavaScript
 //   also stops at CR, U+2028 and U+2029.
-// - Case folding: PCRE2 folds the Kelvin sign with k, the long s with s and
-//   the capital sharp s with the sharp s; JavaScript's non-Unicode mode does
-//   not.
+// - Case folding beyond the pairs JavaScript knows: PCRE2 folds the Kelvin
+//   sign with k, the long s with s and the capital sharp s with the sharp s
+//   (in classes, and where the pattern holds those characters; a literal s or
+//   k keeps to its two ASCII cases). GBK subjects hold none of them.
 // - Captures inside a repeated group: JavaScript clears them at each
 //   iteration, PCRE2 keeps the last value that matched.
 // - \s: JavaScript also takes non-ASCII spaces (U+00A0, U+3000, U+FEFF...).

@@ -282,7 +282,8 @@ TEST(RegexObjectTest, CopySharesResultsAndLivesOnItsOwn) {
   EXPECT_EQ(copy.MatchCount(), 0);
   EXPECT_EQ(other.MatchCount(), 2);
   EXPECT_EQ(other.SubmatchText(1, 1), "12");
-  other = other;
+  const RegexObject& self = other;
+  other = self;
   EXPECT_EQ(other.MatchCount(), 2);
 }
 
