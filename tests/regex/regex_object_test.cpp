@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -326,20 +325,29 @@ TEST(RegexObjectTest, ReplaceMatchesUsesJavaScriptReplacementSyntax) {
   }
 }
 
+// Patterns that backtrack exponentially over a run of "a"s hit the engine's
+// limits: the run stops there, keeping what it found before, and Create still
+// succeeds. (Without limits these would take minutes; ctest's timeout would
+// catch a hang.)
 TEST(RegexObjectTest, PathologicalPatternEndsQuietlyWithNoFurtherMatch) {
+  struct Case {
+    const char* pattern;
+    int count;
+  };
   const std::string subject = "x" + std::string(40, 'a') + "!";
-  for (const char* pattern : {"(a+)+$", "(x)|(a|aa)+$", "(x)|((a*)*)+b"}) {
-    SCOPED_TRACE(pattern);
+  for (const Case& c : std::vector<Case>{
+           {"(a+)+$", 0},
+           // The "x" at the start is found before the runaway attempt.
+           {"(x)|(a|aa)+$", 1},
+           {"(x)|((a*)*)+b", 1},
+           {"(a|aa)+c|x", 1},
+           // The "!" at the end is never reached: the limit ends the run.
+           {"(a|aa)+c|!", 0}}) {
+    SCOPED_TRACE(c.pattern);
     RegexObject regex;
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(regex.Create(pattern, subject));
-    const auto seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-            .count();
-    // The match found before the runaway attempt survives it.
-    const bool leadingGroup = pattern[1] == 'x';
-    EXPECT_EQ(regex.MatchCount(), leadingGroup ? 1 : 0);
-    EXPECT_LT(seconds, 10.0);
+    ASSERT_TRUE(regex.Create(c.pattern, subject));
+    EXPECT_EQ(regex.MatchCount(), c.count);
+    EXPECT_EQ(regex.MatchText(1), c.count == 1 ? "x" : "");
   }
 }
 
