@@ -195,8 +195,10 @@ class ProgramUnderXvfb : public ::testing::Test {
 
   void StartProgram() {
     // CTest runs every test with the offscreen platform; this one wants X.
-    program_ = Spawn({TVCHECK_E2E_PROGRAM},
-                     {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"});
+    program_ =
+        Spawn({TVCHECK_E2E_PROGRAM},
+              {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb",
+               "LSAN_OPTIONS=suppressions=" TVCHECK_E2E_LSAN_SUPPRESSIONS});
     ASSERT_GT(program_, 0);
   }
 
