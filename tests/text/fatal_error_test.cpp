@@ -81,6 +81,21 @@ TEST(FatalErrorDeathTest, CustomHookGetsTheReportAndExitIs255) {
   EXPECT_EQ(ReadHookFile(), FatalReportText(message, 6));
 }
 
+void FaultyHook(const std::string&) {
+  std::fputs("faulty hook\n", stderr);
+  FatalIndexTooLarge();
+}
+
+// A fault inside the hook ends the process without a second report.
+TEST(FatalErrorDeathTest, FatalErrorInsideTheHookJustEnds) {
+  EXPECT_EXIT(
+      {
+        SetFatalReportHook(FaultyHook);
+        FatalError("x");
+      },
+      ::testing::ExitedWithCode(255), "^faulty hook\n$");
+}
+
 TEST(FatalErrorDeathTest, SetHookReturnsThePreviousOne) {
   EXPECT_EQ(SetFatalReportHook(RecordingHook), nullptr);
   EXPECT_EQ(SetFatalReportHook(nullptr), RecordingHook);

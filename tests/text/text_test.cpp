@@ -2,8 +2,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
@@ -625,6 +627,33 @@ TEST(TextArrayDeathTest, IndexGuards) {
               "数组成员引用下标超出定义范围");
   EXPECT_EXIT(ByteAt(B("ab"), -1), ::testing::ExitedWithCode(255),
               "数组成员引用下标必须大于等于1");
+}
+
+// A blank text or buffer that cannot be had ends the program with the
+// out-of-memory report. The child limits its address space to make the
+// request fail; AddressSanitizer's allocator does not survive such a limit.
+TEST(BlankDeathTest, RequestThatCannotBeMetIsFatal) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "address space limit breaks AddressSanitizer";
+#else
+  auto limitAddressSpace = [] {
+    const rlimit limit{512u << 20, 512u << 20};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) std::abort();
+  };
+  EXPECT_EXIT(
+      {
+        limitAddressSpace();
+        BlankText(1 << 30);
+      },
+      ::testing::ExitedWithCode(255),
+      "错误信息：分配 1073741824 字节内存失败!\r\n$");
+  EXPECT_EXIT(
+      {
+        limitAddressSpace();
+        BlankBytes(1 << 30);
+      },
+      ::testing::ExitedWithCode(255), "分配 1073741824 字节内存失败!");
+#endif
 }
 
 }  // namespace
