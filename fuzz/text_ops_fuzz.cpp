@@ -1,0 +1,347 @@
+// The text library with fuzzed texts, positions and counts. Each result is
+// checked against what the character walk allows: positions in range and at
+// character starts holding the sought bytes, the first (or last) such place,
+// splits that join back to the text, lengths kept where they must be.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_input.h"
+#include "text/text.h"
+
+namespace tvcheck::fuzz {
+namespace {
+
+bool IsLead(char byte) { return static_cast<unsigned char>(byte) >= 0x80; }
+
+char Fold(char byte) {
+  return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 0x20) : byte;
+}
+
+// Whether the sought bytes stand at offset `at` (room already checked).
+bool SameAt(std::string_view text, std::size_t at, std::string_view sought,
+            bool ignoreCase) {
+  for (std::size_t i = 0; i < sought.size(); ++i) {
+    const char a = text[at + i];
+    const char b = sought[i];
+    if (ignoreCase ? Fold(a) != Fold(b) : a != b) return false;
+  }
+  return true;
+}
+
+// The character starts met walking from `from` (0-based) to the end.
+template <typename Visit>
+void Walk(std::string_view text, std::size_t from, Visit visit) {
+  for (std::size_t i = from; i < text.size(); i += IsLead(text[i]) ? 2 : 1) {
+    if (!visit(i)) return;
+  }
+}
+
+bool IsCharStart(std::string_view text, std::size_t from, std::size_t at) {
+  bool found = false;
+  Walk(text, from, [&](std::size_t i) {
+    found = i == at;
+    return i < at;
+  });
+  return found;
+}
+
+void CheckFindText(std::string_view text, std::string_view sought,
+                   std::optional<int> start, bool ignoreCase) {
+  const int found = FindText(text, sought, start, ignoreCase);
+  const auto length = static_cast<std::int64_t>(text.size());
+  std::int64_t from = 0;  // first byte of the window
+  if (start && *start > 1) from = std::int64_t{*start} - 1;
+  if (from >= length) {
+    FUZZ_CHECK(found == -1);
+    return;
+  }
+  if (sought.empty()) {
+    FUZZ_CHECK(found == 1);
+    return;
+  }
+  FUZZ_CHECK(found == -1 || (found - 1 >= from && found <= length));
+  // The first character start of the window holding the sought bytes.
+  int expected = -1;
+  Walk(text, static_cast<std::size_t>(from), [&](std::size_t i) {
+    if (text.size() - i < sought.size()) return false;
+    if (SameAt(text, i, sought, ignoreCase)) {
+      expected = static_cast<int>(i) + 1;
+      return false;
+    }
+    return true;
+  });
+  FUZZ_CHECK(found == expected);
+  if (found != -1) {
+    FUZZ_CHECK(IsCharStart(text, static_cast<std::size_t>(from),
+                           static_cast<std::size_t>(found - 1)));
+    FUZZ_CHECK(
+        SameAt(text, static_cast<std::size_t>(found - 1), sought, ignoreCase));
+  }
+}
+
+void CheckFindTextReverse(std::string_view text, std::string_view sought,
+                          std::optional<int> start, bool ignoreCase) {
+  const int found = FindTextReverse(text, sought, start, ignoreCase);
+  std::int64_t window = static_cast<std::int64_t>(text.size());
+  if (start) window = std::min(std::int64_t{*start} - 1, window);
+  if (window <= 0) {
+    FUZZ_CHECK(found == -1);
+    return;
+  }
+  if (sought.empty()) {
+    FUZZ_CHECK(found == 1);
+    return;
+  }
+  const std::string_view inWindow =
+      text.substr(0, static_cast<std::size_t>(window));
+  int expected = -1;
+  Walk(inWindow, 0, [&](std::size_t i) {
+    if (inWindow.size() - i < sought.size()) return false;
+    if (SameAt(inWindow, i, sought, ignoreCase)) {
+      expected = static_cast<int>(i) + 1;
+    }
+    return true;
+  });
+  FUZZ_CHECK(found == expected);
+  if (found != -1) {
+    // Wholly before start, at a character start, holding the sought bytes.
+    FUZZ_CHECK(found - 1 + static_cast<std::int64_t>(sought.size()) <= window);
+    FUZZ_CHECK(IsCharStart(text, 0, static_cast<std::size_t>(found - 1)));
+    FUZZ_CHECK(
+        SameAt(text, static_cast<std::size_t>(found - 1), sought, ignoreCase));
+  }
+}
+
+void CheckReplaceText(std::string_view text, std::string_view sought,
+                      std::string_view replacement, std::optional<int> start,
+                      std::optional<int> count, bool caseSensitive) {
+  const Text replaced =
+      ReplaceText(text, sought, replacement, start, count, caseSensitive);
+  const std::int64_t from =
+      start ? std::max<std::int64_t>(std::int64_t{*start} - 1, 0) : 0;
+  const auto length = static_cast<std::int64_t>(text.size());
+  if (text.empty() || sought.empty() || from >= length ||
+      (count && *count == 0)) {
+    FUZZ_CHECK(replaced == text);
+    return;
+  }
+  // The walk: copy the bytes before the start, then occurrence by
+  // occurrence, never rescanning a replacement.
+  std::int64_t left = count && *count > 0 ? *count : -1;
+  std::string expected(text.substr(0, static_cast<std::size_t>(from)));
+  std::size_t i = static_cast<std::size_t>(from);
+  while (i < text.size()) {
+    if (text.size() - i < sought.size()) {
+      expected.append(text.substr(i));
+      break;
+    }
+    if (SameAt(text, i, sought, !caseSensitive)) {
+      expected.append(replacement);
+      i += sought.size();
+      if (--left == 0) {
+        expected.append(text.substr(i));
+        break;
+      }
+      continue;
+    }
+    if (IsLead(text[i])) {
+      if (i + 1 == text.size()) break;  // a dangling lead byte is dropped
+      expected.append(text.substr(i, 2));
+      i += 2;
+    } else {
+      expected.push_back(text[i]);
+      ++i;
+    }
+  }
+  FUZZ_CHECK(replaced == expected);
+}
+
+void CheckSplitText(std::string_view text, std::string_view delimiter,
+                    std::optional<int> limit) {
+  const TextArray items = SplitText(text, delimiter, limit);
+  if (text.empty() || (limit && *limit <= 0)) {
+    FUZZ_CHECK(items.Size() == 0);
+    return;
+  }
+  if (delimiter.empty()) {
+    FUZZ_CHECK(items.Size() == 1 && items.Item(1) == text);
+    return;
+  }
+  FUZZ_CHECK(items.Size() >= 1);
+  if (limit) FUZZ_CHECK(items.Size() <= *limit);
+  std::string joined;
+  for (int i = 1; i <= items.Size(); ++i) {
+    // No item holds the delimiter where a character starts.
+    FUZZ_CHECK(FindText(items.Item(i), delimiter, false) == -1);
+    if (i > 1) joined.append(delimiter);
+    joined.append(items.Item(i));
+  }
+  // Joined back, the items give the text, less a trailing delimiter or the
+  // rest dropped at the limit (which follows a delimiter).
+  if (joined != text) {
+    const std::string withDelimiter = joined + std::string(delimiter);
+    FUZZ_CHECK(text.starts_with(withDelimiter));
+    if (!limit || items.Size() < *limit) FUZZ_CHECK(text == withDelimiter);
+  }
+}
+
+// Length of the space character at offset i (walk position), or 0.
+std::size_t SpaceAt(std::string_view text, std::size_t i) {
+  if (text[i] == ' ') return 1;
+  if (text.substr(i, 2) == "\xA1\xA1") return 2;
+  return 0;
+}
+
+void CheckTrimBoth(std::string_view text) {
+  const Text trimmed = TrimBoth(text);
+  std::size_t lead = 0;
+  while (lead < text.size() && SpaceAt(text, lead) != 0) {
+    lead += SpaceAt(text, lead);
+  }
+  FUZZ_CHECK(text.substr(lead).starts_with(trimmed));
+  if (!trimmed.empty()) FUZZ_CHECK(SpaceAt(trimmed, 0) == 0);
+  // What was cut at the end: spaces only, character by character, or one
+  // dangling lead byte.
+  const std::size_t end = lead + trimmed.size();
+  const std::string_view tail = text.substr(end);
+  const bool danglingCut = tail.size() == 1 && IsLead(tail[0]);
+  if (!danglingCut) {
+    FUZZ_CHECK(IsCharStart(text, lead, end) || tail.empty());
+    for (std::size_t i = 0; i < tail.size();) {
+      const std::size_t space = SpaceAt(tail, i);
+      FUZZ_CHECK(space != 0);
+      i += space;
+    }
+    // The result does not end in a space character.
+    std::size_t last = std::string::npos;
+    Walk(trimmed, 0, [&](std::size_t i) {
+      last = i;
+      return true;
+    });
+    if (last != std::string::npos) FUZZ_CHECK(SpaceAt(trimmed, last) == 0);
+  } else {
+    FUZZ_CHECK(IsCharStart(text, lead, end));
+  }
+}
+
+void CheckRemoveAllSpaces(std::string_view text) {
+  std::string expected;
+  Walk(text, 0, [&](std::size_t i) {
+    if (IsLead(text[i])) {
+      // A dangling lead byte and the full-width space are not copied.
+      if (i + 1 < text.size() && text.substr(i, 2) != "\xA1\xA1") {
+        expected.append(text.substr(i, 2));
+      }
+    } else if (text[i] != ' ') {
+      expected.push_back(text[i]);
+    }
+    return true;
+  });
+  FUZZ_CHECK(RemoveAllSpaces(text) == expected);
+}
+
+void CheckToLower(std::string_view text) {
+  const Text lowered = ToLower(text);
+  FUZZ_CHECK(lowered.size() == text.size());
+  std::size_t next = 0;  // next character start
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i == next) {
+      FUZZ_CHECK(lowered[i] == Fold(text[i]));
+      next += IsLead(text[i]) ? 2 : 1;
+    } else {
+      FUZZ_CHECK(lowered[i] == text[i]);
+    }
+  }
+}
+
+void CheckTextToInt(std::string_view text) {
+  // Half-width form first, then optional white space, sign and digits with
+  // 32-bit wrap-around.
+  std::string half;
+  Walk(text, 0, [&](std::size_t i) {
+    if (!IsLead(text[i])) {
+      half.push_back(text[i]);
+      return true;
+    }
+    if (i + 1 == text.size()) return false;
+    const auto first = static_cast<unsigned char>(text[i]);
+    const auto second = static_cast<unsigned char>(text[i + 1]);
+    if (first == 0xA3 && second >= 0xA1 && second <= 0xFE) {
+      half.push_back(static_cast<char>(second - 0x80));
+    } else if (first == 0xA1 && second == 0xA1) {
+      half.push_back(' ');
+    } else if (first == 0xA1 && second == 0xAB) {
+      half.push_back('~');
+    } else if (first == 0xA1 && (second == 0xEE || second == 0xEF)) {
+      half.push_back('*');
+    } else {
+      half.append(text.substr(i, 2));
+    }
+    return true;
+  });
+  std::size_t i = 0;
+  while (i < half.size() && (half[i] == ' ' || (half[i] >= 9 && half[i] <= 13)))
+    ++i;
+  bool negative = false;
+  if (i < half.size() && (half[i] == '+' || half[i] == '-')) {
+    negative = half[i] == '-';
+    ++i;
+  }
+  std::uint32_t value = 0;
+  for (; i < half.size() && half[i] >= '0' && half[i] <= '9'; ++i) {
+    value = value * 10 + static_cast<std::uint32_t>(half[i] - '0');
+  }
+  if (negative) value = 0u - value;
+  FUZZ_CHECK(TextToInt(text) == static_cast<int>(value));
+}
+
+void CheckTextMid(std::string_view text, int start, int count) {
+  const Text mid = TextMid(text, start, count);
+  const auto length = static_cast<std::int64_t>(text.size());
+  if (start < 1 || start > length || count <= 0) {
+    FUZZ_CHECK(mid.empty());
+    return;
+  }
+  const auto from = static_cast<std::size_t>(start - 1);
+  FUZZ_CHECK(mid == text.substr(from, static_cast<std::size_t>(count)));
+}
+
+}  // namespace
+}  // namespace tvcheck::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  using namespace tvcheck::fuzz;
+  FuzzInput input(data, size);
+  const std::uint8_t flags = input.Byte();
+  const int start = input.Int(64);
+  const int count = input.Int(16);
+  const std::string text = input.TextPart();
+  std::string sought = input.TextPart(64);
+  const std::string replacement = input.TextPart(64);
+  // Often look for a piece of the text itself, so that searches succeed.
+  if ((flags & 0x80) != 0 && !text.empty()) {
+    const std::size_t at = static_cast<std::size_t>(start) % text.size();
+    sought = text.substr(at, 1 + static_cast<std::size_t>(count) % 8);
+  }
+  const bool ignoreCase = (flags & 1) != 0;
+  const std::optional<int> maybeStart =
+      (flags & 2) != 0 ? std::optional<int>(start) : std::nullopt;
+  const std::optional<int> maybeCount =
+      (flags & 4) != 0 ? std::optional<int>(count) : std::nullopt;
+
+  CheckFindText(text, sought, maybeStart, ignoreCase);
+  CheckFindTextReverse(text, sought, maybeStart, ignoreCase);
+  CheckReplaceText(text, sought, replacement, maybeStart, maybeCount,
+                   ignoreCase);
+  CheckSplitText(text, sought, maybeCount);
+  CheckTrimBoth(text);
+  CheckRemoveAllSpaces(text);
+  CheckToLower(text);
+  CheckTextToInt(text);
+  CheckTextMid(text, start, count);
+  return 0;
+}
