@@ -169,8 +169,7 @@ void MainWindow::OnCheckClicked() {
 void MainWindow::SetLabelText(QLabel* label, const Text& text) {
   label->setText(FromGbk(text));
   // The text may reach past the label, where only the window repaints it.
-  update(label->geometry().united(
-      QRect(label->x(), label->y(), width() - label->x(), label->height())));
+  update(QRect(label->x(), label->y(), width() - label->x(), label->height()));
 }
 
 bool MainWindow::BelongsToWindow(QObject* object) const {
