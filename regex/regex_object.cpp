@@ -162,9 +162,11 @@ Utf16Subject DecodeGbk(std::string_view gbk) {
         result.valid = false;
       }
     }
-    // A stretch may decode to more units than it has bytes.
-    if (written + piece.size() > result.units.size()) {
-      result.units.resize(written + piece.size() + (length - end));
+    // Keep room for one unit per byte still to come, even if a stretch
+    // decodes to more units than it has bytes.
+    const std::size_t needed = written + piece.size() + (length - end);
+    if (needed > result.units.size()) {
+      result.units.resize(needed);
       out = result.units.data();
     }
     std::copy(piece.begin(), piece.end(), out + written);
