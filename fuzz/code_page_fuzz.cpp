@@ -58,16 +58,16 @@ bool ValidUtf8(std::string_view bytes) {
 }
 
 // Well-formed code page 936 output: single bytes below 0x81 (0x80 is the
-// euro sign), two-byte characters with a lead 0x81-0xFE and a trail
-// 0x40-0xFE other than 0x7F.
+// euro sign) and 0xFF (U+F8F5 of the Private Use Area), two-byte characters
+// with a lead 0x81-0xFE and a trail 0x40-0xFE other than 0x7F.
 bool WellFormedGbk(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
-    if (lead <= 0x80) {
+    if (lead <= 0x80 || lead == 0xFF) {
       ++i;
       continue;
     }
-    if (lead == 0xFF || i + 1 == bytes.size()) return false;
+    if (i + 1 == bytes.size()) return false;
     const auto trail = static_cast<unsigned char>(bytes[i + 1]);
     if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
     i += 2;

@@ -39,12 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       FUZZ_CHECK(IndexOfText(items, item) != -1);
     }
   }
-  // An old item survives unless a new item has its name.
+  // An old item survives unless a new item or an earlier old item has its
+  // name.
+  TextArray earlier;
   for (const Text& item : oldItems.Items()) {
-    if (item.empty() || item.ends_with("=deleted")) continue;
-    if (!CookieListHas(newItems, CookieName(item))) {
-      FUZZ_CHECK(CookieListHas(items, CookieName(item)));
-    }
+    const bool named = CookieListHas(newItems, CookieName(item)) ||
+                       CookieListHas(earlier, CookieName(item));
+    earlier.Append(item);
+    if (named || item.empty() || item.ends_with("=deleted")) continue;
+    FUZZ_CHECK(IndexOfText(items, item) != -1);
   }
   return 0;
 }

@@ -37,7 +37,11 @@ void CheckTextBetween(const std::string& text, const std::string& startMarker,
   const Text s = ReplaceText(startMarker, placeholder, quote);
   const Text e = ReplaceText(endMarker, placeholder, quote);
   const bool ignoreCase = !caseSensitive;
-  if (e.empty()) FUZZ_CHECK(piece.empty());
+  if (e.empty()) {
+    // Found at 1 whatever the start, so never after the start marker.
+    FUZZ_CHECK(piece.empty());
+    return;
+  }
   const int found = FindText(text, s, start, ignoreCase);
   if (found == -1) {
     FUZZ_CHECK(piece.empty());

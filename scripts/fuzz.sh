@@ -39,10 +39,10 @@ for target in "${targets[@]}"; do
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
     -max_len=4096 -print_final_stats=1 \
     -artifact_prefix="$out/artifacts/" >"$out/log" 2>&1 || status=FAILED
-  execs=$(awk -F: '/stat::number_of_executed_units/ {gsub(/ /, "", $2);
-    print $2}' "$out/log" | tail -n 1)
-  time=$(awk -F: '/stat::average_exec_per_sec/ {gsub(/ /, "", $2);
-    print $2}' "$out/log" | tail -n 1)
+  execs=$(awk -F: '/stat::number_of_executed_units/ {gsub(/ /, "", $NF);
+    print $NF}' "$out/log" | tail -n 1)
+  time=$(awk -F: '/stat::average_exec_per_sec/ {gsub(/ /, "", $NF);
+    print $NF}' "$out/log" | tail -n 1)
   echo "FUZZ $target ${execs:-?} execs in $seconds s (${time:-?}/s): $status"
   if [ "$status" != ok ]; then
     failed=1
