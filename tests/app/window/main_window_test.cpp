@@ -348,31 +348,54 @@ TEST(ProgramPath, RecordsExecutableDirectoryAndMakesItCurrent) {
   EXPECT_EQ(now, exe.parent_path());
 }
 
-// The fatal report box, in a child process that it ends with -1: the child
-// closes the box when it shows and tells on stderr what the box held.
+// For the fatal report tests, which run in a child process that the report
+// ends with -1: closes the report box when it shows and tells on stderr what
+// it held.
+void WatchForReportBox(const std::string& message) {
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, [message] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    const QString report =
+        QString::fromStdString(ToUtf8(FatalReportText(FromUtf8(message), 0)));
+    std::fprintf(stderr, "box %s icon %d buttons %d report %s\n",
+                 box->windowTitle().toStdString().c_str(),
+                 static_cast<int>(box->icon()),
+                 static_cast<int>(box->buttons().size()),
+                 box->text() == report ? "whole" : "wrong");
+    box->button(QMessageBox::Ok)->click();
+  });
+  poll->start(5);
+}
+
+const char kReportBox[] = "box 错误 icon 3 buttons 1 report whole";
+
 TEST(FatalErrorBox, ShowsReportThenExitsMinusOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         InstallFatalErrorBox();
-        auto* poll = new QTimer(qApp);
-        QObject::connect(poll, &QTimer::timeout, [] {
-          auto* box =
-              qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-          if (box == nullptr) return;
-          const QString report = QString::fromStdString(
-              ToUtf8(FatalReportText(FromUtf8("载入启动窗口失败"), 0)));
-          std::fprintf(stderr, "box %s icon %d buttons %d report %s\n",
-                       box->windowTitle().toStdString().c_str(),
-                       static_cast<int>(box->icon()),
-                       static_cast<int>(box->buttons().size()),
-                       box->text() == report ? "whole" : "wrong");
-          box->button(QMessageBox::Ok)->click();
-        });
-        poll->start(5);
+        WatchForReportBox("载入启动窗口失败");
         FatalError(FromUtf8("载入启动窗口失败"));
       },
-      ::testing::ExitedWithCode(255), "box 错误 icon 3 buttons 1 report whole");
+      ::testing::ExitedWithCode(255), kReportBox);
+}
+
+// A fatal error on the thread that fetches the page still gets its box, shown
+// by the GUI thread.
+TEST(FatalErrorBox, FromTheFetchThread) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        InstallFatalErrorBox();
+        MainWindow window("http://127.0.0.1:1/s?wd=");
+        window.show();
+        WatchForReportBox("数组成员引用下标超出定义范围");
+        window.RunBlocking([]() -> Text {
+          FatalError(FromUtf8("数组成员引用下标超出定义范围"));
+        });
+      },
+      ::testing::ExitedWithCode(255), kReportBox);
 }
 
 }  // namespace
