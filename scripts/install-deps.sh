@@ -12,7 +12,7 @@ packages=(
   libgl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev nginx-light openssl nodejs
-  xvfb xdotool x11-utils libx11-dev openbox wmctrl
+  xvfb xdotool x11-utils libx11-dev openbox wmctrl time
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # Chinese glyphs for the window

@@ -14,10 +14,10 @@ if [ -z "${BUILD_DIR:-}" ]; then
     -DBUILD_TESTING=OFF -DTVCHECK_BENCHMARKS=ON >/dev/null
 fi
 cmake --build "$build_dir" -j "$(nproc)" \
-  --target tvcheck_startup_probe bare_qt_startup_probe >/dev/null
+  --target tvcheck_first_paint_probe bare_qt_first_paint_probe >/dev/null
 
-ours=$build_dir/bench/app/tvcheck_startup_probe
-bare=$build_dir/bench/app/bare_qt_startup_probe
+ours=$build_dir/bench/app/tvcheck_first_paint_probe
+bare=$build_dir/bench/app/bare_qt_first_paint_probe
 runs=${STARTUP_RUNS:-15}
 export QT_QPA_PLATFORM=offscreen
 
