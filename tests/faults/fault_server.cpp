@@ -1,0 +1,116 @@
+#include "tests/faults/fault_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace tvcheck::testing {
+namespace {
+
+// A client that sends no request within this time is not waited for.
+constexpr int kRequestTimeoutMs = 5000;
+
+}  // namespace
+
+FaultServer::FaultServer(FaultBehaviour behaviour)
+    : behaviour_(std::move(behaviour)) {
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int wake[2];
+  if (listener_ < 0 ||
+      bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      listen(listener_, 16) != 0 ||
+      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) !=
+          0 ||
+      pipe2(wake, O_CLOEXEC) != 0) {
+    throw std::runtime_error("FaultServer: cannot listen on 127.0.0.1");
+  }
+  wakeRead_ = wake[0];
+  wakeWrite_ = wake[1];
+  port_ = ntohs(address.sin_port);
+  thread_ = std::thread([this] { Serve(); });
+}
+
+FaultServer::~FaultServer() {
+  stopping_ = true;
+  const char byte = 0;
+  (void)!write(wakeWrite_, &byte, 1);
+  thread_.join();
+  for (std::thread& connection : connectionThreads_) connection.join();
+  close(listener_);
+  close(wakeRead_);
+  close(wakeWrite_);
+}
+
+std::string FaultServer::Url(std::string_view path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+}
+
+void FaultServer::Serve() {
+  while (!stopping_) {
+    pollfd fds[2] = {{listener_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    if (poll(fds, 2, -1) <= 0 || (fds[1].revents & POLLIN) != 0) continue;
+    const int accepted = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (accepted < 0) continue;
+    ++connections_;
+    connectionThreads_.emplace_back([this, accepted] {
+      int fd = accepted;
+      behaviour_(*this, fd);
+      if (fd >= 0) close(fd);
+    });
+  }
+}
+
+std::string FaultServer::ReadRequest(int fd) {
+  std::string request;
+  char buffer[4096];
+  while (request.find("\r\n\r\n") == std::string::npos) {
+    pollfd pfd = {fd, POLLIN, 0};
+    if (poll(&pfd, 1, kRequestTimeoutMs) <= 0) break;
+    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    request.append(buffer, static_cast<std::size_t>(n));
+  }
+  return request;
+}
+
+bool FaultServer::Write(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool FaultServer::WaitForPeerClose(int fd) {
+  char buffer[4096];
+  while (true) {
+    pollfd fds[2] = {{fd, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN) != 0) return false;
+    if (recv(fd, buffer, sizeof buffer, 0) <= 0) return true;
+  }
+}
+
+void FaultServer::Reset(int& fd) {
+  const linger abort = {.l_onoff = 1, .l_linger = 0};
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  close(fd);
+  fd = -1;
+}
+
+bool FaultServer::Wait(std::chrono::milliseconds time) {
+  pollfd pfd = {wakeRead_, POLLIN, 0};
+  // The wake byte stays in the pipe, so every later Wait returns at once.
+  return poll(&pfd, 1, static_cast<int>(time.count())) == 0 && !stopping_;
+}
+
+}  // namespace tvcheck::testing
