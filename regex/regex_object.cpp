@@ -3,12 +3,10 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
-#include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,6 +53,10 @@ constexpr std::uint32_t kBaseOptions =
 constexpr std::uint32_t kMatchLimit = 5'000'000;
 constexpr std::uint32_t kDepthLimit = 1'000'000;
 constexpr PCRE2_SIZE kHeapLimitKib = 256 * 1024;
+// Tries of single places found by the leading-literal search, per run (plus
+// one per 32 units of subject), and the step limit of each.
+constexpr std::size_t kMaxAnchoredTries = 256;
+constexpr std::uint32_t kAnchoredMatchLimit = 100'000;
 constexpr PCRE2_SIZE kJitStackStart = 32 * 1024;
 constexpr PCRE2_SIZE kJitStackMax = 16 * 1024 * 1024;
 
@@ -68,113 +70,6 @@ pcre2_jit_stack_16* ThreadJitStack() {
   };
   thread_local Holder holder;
   return holder.stack;
-}
-
-// The UTF-16 form of a GBK subject, and whether it holds no lone surrogate.
-struct Utf16Subject {
-  std::u16string units;
-  bool valid = true;
-};
-
-bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
-
-// GbkToUtf16's answer for every two-byte character that it decodes to one
-// code unit on its own (0 for the others), asked once per process. Subjects
-// are hundreds of KiB of mostly ASCII markup, and decoding them through
-// these answers is several times faster than converting the whole text.
-const std::vector<char16_t>& PairTable() {
-  static const std::vector<char16_t> table = [] {
-    std::vector<char16_t> built(128 * 256, 0);
-    for (int lead = 0x80; lead <= 0xFF; ++lead) {
-      for (int trail = 0x40; trail <= 0xFF; ++trail) {
-        const char pair[2] = {static_cast<char>(lead),
-                              static_cast<char>(trail)};
-        const std::u16string unit = GbkToUtf16(std::string_view(pair, 2));
-        if (unit.size() == 1 && unit[0] != 0xFFFD && !IsSurrogate(unit[0])) {
-          built[static_cast<std::size_t>((lead - 0x80) * 256 + trail)] =
-              unit[0];
-        }
-      }
-    }
-    return built;
-  }();
-  return table;
-}
-
-// The same units as GbkToUtf16(gbk). ASCII bytes and two-byte characters with
-// a single-unit answer are decoded directly; wherever else a byte of 0x80 or
-// more stands, the stretch up to the next ASCII byte that follows an ASCII
-// byte (where any decoder is back at a character start) goes to GbkToUtf16.
-Utf16Subject DecodeGbk(std::string_view gbk) {
-  const std::vector<char16_t>& table = PairTable();
-  const auto* bytes = reinterpret_cast<const unsigned char*>(gbk.data());
-  const std::size_t length = gbk.size();
-  Utf16Subject result;
-  result.units.resize(length);
-  char16_t* out = result.units.data();
-  std::size_t written = 0;
-  std::size_t i = 0;
-  while (i < length) {
-    const unsigned char byte = bytes[i];
-    if (byte < 0x80) {
-#if defined(__SSE2__)
-      // Runs of ASCII, sixteen bytes at a time. The output always has room
-      // for one unit per remaining byte.
-      while (i + 16 <= length) {
-        const __m128i chunk =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const __m128i zero = _mm_setzero_si128();
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written),
-                         _mm_unpacklo_epi8(chunk, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written + 8),
-                         _mm_unpackhi_epi8(chunk, zero));
-        const auto high = static_cast<unsigned>(_mm_movemask_epi8(chunk));
-        const std::size_t ascii =
-            high == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(high));
-        i += ascii;
-        written += ascii;
-        if (ascii < 16) break;
-      }
-#endif
-      while (i < length && bytes[i] < 0x80) out[written++] = bytes[i++];
-      continue;
-    }
-    if (i + 1 < length) {
-      const char16_t unit =
-          table[static_cast<std::size_t>((byte - 0x80) * 256 + bytes[i + 1])];
-      if (unit != 0) {
-        out[written++] = unit;
-        i += 2;
-        continue;
-      }
-    }
-    std::size_t end = i + 1;
-    while (end < length && !(bytes[end] < 0x80 && bytes[end - 1] < 0x80)) {
-      ++end;
-    }
-    const std::u16string piece = GbkToUtf16(gbk.substr(i, end - i));
-    for (std::size_t k = 0; k < piece.size(); ++k) {
-      const char16_t unit = piece[k];
-      if (unit >= 0xD800 && unit <= 0xDBFF && k + 1 < piece.size() &&
-          piece[k + 1] >= 0xDC00 && piece[k + 1] <= 0xDFFF) {
-        ++k;
-      } else if (IsSurrogate(unit)) {
-        result.valid = false;
-      }
-    }
-    // Keep room for one unit per byte still to come, even if a stretch
-    // decodes to more units than it has bytes.
-    const std::size_t needed = written + piece.size() + (length - end);
-    if (needed > result.units.size()) {
-      result.units.resize(needed);
-      out = result.units.data();
-    }
-    std::copy(piece.begin(), piece.end(), out + written);
-    written += piece.size();
-    i = end;
-  }
-  result.units.resize(written);
-  return result;
 }
 
 // Case-insensitive UTF-mode PCRE2 lets "s" also match U+017F (long s) and "k"
@@ -238,6 +133,123 @@ std::u16string PatternForEngine(std::u16string_view pattern, bool ignoreCase) {
   return out;
 }
 
+// The literal text every match begins with: the pattern's leading run of
+// plain ASCII characters (no metacharacter, none quantified). With case
+// ignored its letters are kept in lower case and match either ASCII case;
+// "s" and "k" count only where PatternForEngine pinned them to their ASCII
+// cases, since PCRE2's own folding also lets them match U+017F and U+212A.
+// Empty (nothing to skip to) when the pattern has an alternative anywhere,
+// or \G, whose meaning depends on where matching starts.
+struct LeadingLiteral {
+  std::u16string units;
+  bool foldCase = false;
+};
+
+bool IsLowerAscii(char16_t unit) { return unit >= u'a' && unit <= u'z'; }
+
+LeadingLiteral FindLeadingLiteral(std::u16string_view pattern, bool ignoreCase,
+                                  bool sAndKPinned) {
+  LeadingLiteral literal;
+  literal.foldCase = ignoreCase;
+  if (pattern.find(u'|') != std::u16string_view::npos ||
+      pattern.find(u"\\G") != std::u16string_view::npos) {
+    return literal;
+  }
+  constexpr std::u16string_view kSpecial = u"\\^$.|?*+()[]{}";
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    char16_t c = pattern[i];
+    if (c < 0x20 || c > 0x7E || kSpecial.find(c) != std::u16string_view::npos) {
+      break;
+    }
+    // A quantified character may be absent or repeated.
+    if (i + 1 < pattern.size() &&
+        std::u16string_view(u"?*+{").find(pattern[i + 1]) !=
+            std::u16string_view::npos) {
+      break;
+    }
+    if (ignoreCase) {
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 0x20);
+      if ((c == u's' || c == u'k') && !sAndKPinned) break;
+    }
+    literal.units.push_back(c);
+  }
+  return literal;
+}
+
+bool UnitMatches(char16_t unit, char16_t literal, bool fold) {
+  if (fold && IsLowerAscii(literal)) unit = static_cast<char16_t>(unit | 0x20);
+  return unit == literal;
+}
+
+bool LiteralAt(const char16_t* text, const LeadingLiteral& literal) {
+  for (std::size_t k = 0; k < literal.units.size(); ++k) {
+    if (!UnitMatches(text[k], literal.units[k], literal.foldCase)) return false;
+  }
+  return true;
+}
+
+std::size_t FindLiteralScalar(const char16_t* text, std::size_t length,
+                              const LeadingLiteral& literal, std::size_t from) {
+  const std::size_t m = literal.units.size();
+  for (std::size_t p = from; p + m <= length; ++p) {
+    if (LiteralAt(text + p, literal)) return p;
+  }
+  return std::u16string::npos;
+}
+
+#if defined(__x86_64__)
+
+// Compares the literal's first and last units at sixteen positions at once
+// and checks the candidates in full.
+__attribute__((target("avx2"))) std::size_t FindLiteralAvx2(
+    const char16_t* text, std::size_t length, const LeadingLiteral& literal,
+    std::size_t from) {
+  const std::size_t m = literal.units.size();
+  const char16_t first = literal.units.front();
+  const char16_t last = literal.units.back();
+  const __m256i firstFold =
+      _mm256_set1_epi16(literal.foldCase && IsLowerAscii(first) ? 0x20 : 0);
+  const __m256i lastFold =
+      _mm256_set1_epi16(literal.foldCase && IsLowerAscii(last) ? 0x20 : 0);
+  const __m256i firstUnit = _mm256_set1_epi16(static_cast<short>(first));
+  const __m256i lastUnit = _mm256_set1_epi16(static_cast<short>(last));
+  std::size_t p = from;
+  for (; p + m - 1 + 16 <= length; p += 16) {
+    const __m256i a =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + p));
+    const __m256i b =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + p + m - 1));
+    const __m256i both = _mm256_and_si256(
+        _mm256_cmpeq_epi16(_mm256_or_si256(a, firstFold), firstUnit),
+        _mm256_cmpeq_epi16(_mm256_or_si256(b, lastFold), lastUnit));
+    // Two mask bits per unit.
+    auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(both));
+    while (mask != 0) {
+      const std::size_t q =
+          p + static_cast<std::size_t>(__builtin_ctz(mask)) / 2;
+      if (LiteralAt(text + q, literal)) return q;
+      mask &= mask - 1;
+      mask &= mask - 1;
+    }
+  }
+  return FindLiteralScalar(text, length, literal, p);
+}
+
+#endif
+
+// The first position at or after `from` where the literal stands, or npos.
+std::size_t FindLiteral(const char16_t* text, std::size_t length,
+                        const LeadingLiteral& literal, std::size_t from) {
+#if defined(__x86_64__)
+  static const bool hasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  if (hasAvx2) return FindLiteralAvx2(text, length, literal, from);
+#endif
+  return FindLiteralScalar(text, length, literal, from);
+}
+
 // A compiled pattern; immutable once built, so engines and their copies may
 // share it.
 class CompiledPattern {
@@ -251,30 +263,53 @@ class CompiledPattern {
     std::uint32_t options = kBaseOptions;
     if (ignoreCase) options |= PCRE2_CASELESS;
     if (multiLine) options |= PCRE2_MULTILINE | PCRE2_ALT_CIRCUMFLEX;
-    int error = 0;
-    PCRE2_SIZE errorOffset = 0;
     static constexpr char16_t kEmpty[] = u"";
     const std::u16string written = PatternForEngine(pattern, ignoreCase);
-    pcre2_code_16* code = pcre2_compile_16(
-        reinterpret_cast<PCRE2_SPTR16>(written.empty() ? kEmpty
-                                                       : written.data()),
-        written.size(), options, &error, &errorOffset, context);
-    pcre2_compile_context_free_16(context);
-    if (code == nullptr) return nullptr;
-    // The interpreter stays in use where the JIT is unavailable.
-    pcre2_jit_compile_16(code, PCRE2_JIT_COMPLETE);
+    auto compile = [&](std::uint32_t extra) {
+      int error = 0;
+      PCRE2_SIZE errorOffset = 0;
+      pcre2_code_16* code = pcre2_compile_16(
+          reinterpret_cast<PCRE2_SPTR16>(written.empty() ? kEmpty
+                                                         : written.data()),
+          written.size(), options | extra, &error, &errorOffset, context);
+      // The interpreter stays in use where the JIT is unavailable.
+      if (code != nullptr) pcre2_jit_compile_16(code, PCRE2_JIT_COMPLETE);
+      return code;
+    };
+    pcre2_code_16* code = compile(0);
+    if (code == nullptr) {
+      pcre2_compile_context_free_16(context);
+      return nullptr;
+    }
     std::uint32_t groups = 0;
     pcre2_pattern_info_16(code, PCRE2_INFO_CAPTURECOUNT, &groups);
-    return std::shared_ptr<const CompiledPattern>(
+    auto compiled = std::shared_ptr<CompiledPattern>(
         new CompiledPattern(code, static_cast<int>(groups)));
+    compiled->literal_ = FindLeadingLiteral(
+        pattern, ignoreCase, /*sAndKPinned=*/!ignoreCase || written != pattern);
+    // With a leading literal, the places worth trying are found by a vector
+    // search and tried one at a time by an anchored copy of the pattern;
+    // left to itself the engine would stop at every "s" of a page. The JIT
+    // takes anchoring only at compile time.
+    if (!compiled->literal_.units.empty()) {
+      compiled->anchored_ = compile(PCRE2_ANCHORED);
+    }
+    pcre2_compile_context_free_16(context);
+    return compiled;
   }
 
-  ~CompiledPattern() { pcre2_code_free_16(code_); }
+  ~CompiledPattern() {
+    pcre2_code_free_16(anchored_);
+    pcre2_code_free_16(code_);
+  }
   CompiledPattern(const CompiledPattern&) = delete;
   CompiledPattern& operator=(const CompiledPattern&) = delete;
 
   const pcre2_code_16* code() const { return code_; }
   int groups() const { return groups_; }
+  const LeadingLiteral& literal() const { return literal_; }
+  // The pattern anchored at the start offset; absent without a literal.
+  const pcre2_code_16* anchored() const { return anchored_; }
 
  private:
   CompiledPattern(pcre2_code_16* code, int groups)
@@ -282,6 +317,8 @@ class CompiledPattern {
 
   pcre2_code_16* code_;
   int groups_;
+  LeadingLiteral literal_;
+  pcre2_code_16* anchored_ = nullptr;
 };
 
 // The engine made by one Create: its flags, the pattern as written, and the
@@ -304,9 +341,9 @@ class MatchCollection {
   // JavaScript's lastIndex does. Hitting a match, depth or heap limit ends the
   // run with the matches found so far.
   static MatchCollection Run(const CompiledPattern& compiled,
-                             Utf16Subject subject, bool global) {
+                             std::u16string subject, bool global) {
     MatchCollection result;
-    result.subject_ = std::move(subject.units);
+    result.subject_ = std::move(subject);
     result.groups_ = compiled.groups();
     const std::u16string& text = result.subject_;
     const auto* units = reinterpret_cast<PCRE2_SPTR16>(text.c_str());
@@ -328,13 +365,46 @@ class MatchCollection {
       pcre2_jit_stack_assign_16(context, nullptr, stack);
     }
 
-    // A subject known to be valid UTF-16 is not checked again on every call;
-    // an invalid one is left to PCRE2, which refuses it (no match).
-    const std::uint32_t options = subject.valid ? PCRE2_NO_UTF_CHECK : 0;
+    // GbkToUtf16 gives well-formed UTF-16 only, so PCRE2 need not check it.
+    const std::uint32_t options = PCRE2_NO_UTF_CHECK;
     std::size_t start = 0;
+    // The first match at or after `from`, as pcre2_match gives it. No match
+    // begins before the pattern's leading literal, so with one the engine
+    // starts where the literal is next found (earlier text stays visible to
+    // lookbehind). While the literal's places are few, each is tried
+    // anchored, with a small step limit; a place that needs more steps, or
+    // places found too often, go back to the engine's own search from there
+    // on, which finds the same matches.
+    const LeadingLiteral& literal = compiled.literal();
+    bool tryEachPlace = compiled.anchored() != nullptr;
+    std::size_t placesLeft = kMaxAnchoredTries + length / 32;
+    auto matchFrom = [&](std::size_t from) -> int {
+      if (literal.units.empty()) {
+        return pcre2_match_16(compiled.code(), units, length, from, options,
+                              data, context);
+      }
+      std::size_t place = FindLiteral(text.data(), length, literal, from);
+      while (place != std::u16string::npos) {
+        if (tryEachPlace && placesLeft > 0) {
+          --placesLeft;
+          pcre2_set_match_limit_16(context, kAnchoredMatchLimit);
+          const int rc = pcre2_match_16(compiled.anchored(), units, length,
+                                        place, options, data, context);
+          pcre2_set_match_limit_16(context, kMatchLimit);
+          if (rc > 0) return rc;
+          if (rc == PCRE2_ERROR_NOMATCH) {
+            place = FindLiteral(text.data(), length, literal, place + 1);
+            continue;
+          }
+        }
+        tryEachPlace = false;
+        return pcre2_match_16(compiled.code(), units, length, place, options,
+                              data, context);
+      }
+      return PCRE2_ERROR_NOMATCH;
+    };
     while (start <= length) {
-      const int rc = pcre2_match_16(compiled.code(), units, length, start,
-                                    options, data, context);
+      const int rc = matchFrom(start);
       // No match, a limit reached or a subject that is not valid UTF-16: no
       // (further) match.
       if (rc <= 0) break;
@@ -526,9 +596,11 @@ bool RegexObject::Create(std::string_view pattern, std::string_view subject,
 
   if (engine->compiled != nullptr) {
     state_->matches = std::make_shared<const MatchCollection>(
-        MatchCollection::Run(*engine->compiled, DecodeGbk(subject), global));
+        MatchCollection::Run(*engine->compiled, GbkToUtf16(subject), global));
   }
-  state_->subject = Text(subject);
+  // Assigned rather than rebuilt: a RegexObject used for one check after
+  // another keeps its buffer.
+  state_->subject.assign(subject);
   return state_->matches != nullptr;
 }
 
@@ -540,7 +612,7 @@ Text RegexObject::ReplaceMatches(std::string_view replacement) const {
   const Engine* engine = state_->engine.get();
   if (engine == nullptr || engine->compiled == nullptr) return Text();
   const MatchCollection matches = MatchCollection::Run(
-      *engine->compiled, DecodeGbk(state_->subject), engine->global);
+      *engine->compiled, GbkToUtf16(state_->subject), engine->global);
   const std::u16string replacement16 = GbkToUtf16(replacement);
   const std::u16string_view subject = matches.Subject();
   std::u16string out;
@@ -592,7 +664,7 @@ int RegexObject::SubmatchCount() const {
 }
 
 std::u16string RegexObjectInternals::SubjectToUtf16(std::string_view gbk) {
-  return DecodeGbk(gbk).units;
+  return GbkToUtf16(gbk);
 }
 
 int RegexObjectInternals::FirstIndex(const RegexObject& regex, int matchIndex) {

@@ -35,7 +35,8 @@ Bytes Utf8ToWide(const Bytes& utf8);
 // combining mark is composed first where GBK has the composed form.
 Bytes Utf8ToAnsi(const Bytes& utf8);
 
-// The same conversions as native strings, for the regex engine.
+// The same conversions as native strings, for the regex engine. GbkToUtf16
+// always gives well-formed UTF-16 (no surrogate without its partner).
 std::u16string GbkToUtf16(std::string_view gbk);
 Text Utf16ToGbk(std::u16string_view utf16);
 

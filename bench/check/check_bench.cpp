@@ -1,0 +1,146 @@
+// The whole check over a 1 MiB results page served as UTF-8 (declared by a
+// charset in the page's head) from a loopback server.
+//   check_vs_raw_get/ours: CheckCommand with a view that records the labels
+//     and the message instead of drawing them: request, fetch, UTF-8 to GBK,
+//     card cut, regex, labels.
+//   check_vs_raw_get/ref: reference, the least any program must do for the
+//     same answer: a bare libcurl GET of the same page into a buffer
+//     reserved from Content-Length, then one ICU ucnv_convert of the body
+//     from UTF-8 to GBK ("windows-936-2000").
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <unicode/ucnv.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "app/check_command.h"
+#include "app/check_view.h"
+#include "bench/support/page_server.h"
+#include "bench/support/results_page.h"
+#include "text/code_page.h"
+
+namespace tvcheck::bench {
+namespace {
+
+constexpr std::size_t kPageBytes = std::size_t{1} << 20;
+
+[[noreturn]] void Abort(const char* what) {
+  std::fprintf(stderr, "check_bench: %s\n", what);
+  std::abort();
+}
+
+struct Service {
+  Service()
+      : page(MakeResultsPage(kPageBytes, true)),
+        server(page, "text/html"),
+        prefix(SearchAddressPrefix(server.HostAndPort())) {}
+  std::string page;
+  PageServer server;
+  Text prefix;
+};
+
+const Service& TheService() {
+  static const Service service;
+  return service;
+}
+
+// Keeps what the check shows; draws nothing.
+class RecordingView : public CheckView {
+ public:
+  Text TitleText() override { return title; }
+  void SetStatusText(const Text& text) override { status = text; }
+  void SetEpisodeText(const Text& text) override { episode = text; }
+  int ShowMessage(const Text& message, int /*buttons*/,
+                  const std::optional<Text>& /*caption*/) override {
+    shown = message;
+    return 1;
+  }
+
+  Text title = FromUtf8("电视剧");
+  Text status;
+  Text episode;
+  Text shown;
+};
+
+void BM_CheckOurs(benchmark::State& state) {
+  const Service& service = TheService();
+  RecordingView view;
+  for (auto _ : state) {
+    view.status.clear();
+    view.episode.clear();
+    CheckCommand(view, service.prefix);
+    benchmark::DoNotOptimize(view.episode.data());
+  }
+  if (view.status != FromUtf8("更新至：") ||
+      view.episode != FromUtf8("第12集") || !view.shown.empty()) {
+    state.SkipWithError("the check did not read the card");
+  }
+}
+
+struct RawBody {
+  CURL* easy = nullptr;
+  std::string page;
+};
+
+std::size_t Append(char* data, std::size_t size, std::size_t count,
+                   void* user) {
+  static_cast<RawBody*>(user)->page.append(data, size * count);
+  return size * count;
+}
+
+// At the blank line that ends the headers, room for the whole body.
+std::size_t ReserveFromLength(char* data, std::size_t size, std::size_t count,
+                              void* user) {
+  auto* body = static_cast<RawBody*>(user);
+  if (size * count == 2 && data[0] == '\r') {
+    curl_off_t length = -1;
+    curl_easy_getinfo(body->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (length > 0) body->page.reserve(static_cast<std::size_t>(length));
+  }
+  return size * count;
+}
+
+void BM_CheckRef(benchmark::State& state) {
+  const Service& service = TheService();
+  const std::string url = service.prefix + "%E7%94%B5%E8%A7%86%E5%89%A7";
+  std::size_t gbkSize = 0;
+  for (auto _ : state) {
+    RawBody body;
+    CURL* easy = curl_easy_init();
+    body.easy = easy;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &ReserveFromLength);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &body);
+    curl_easy_perform(easy);
+    curl_easy_cleanup(easy);
+    // GBK never needs more bytes than UTF-8 for the same characters.
+    std::string gbk(body.page.size(), '\0');
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t written =
+        ucnv_convert("windows-936-2000", "UTF-8", gbk.data(),
+                     static_cast<int32_t>(gbk.size()), body.page.data(),
+                     static_cast<int32_t>(body.page.size()), &status);
+    if (U_FAILURE(status)) Abort("ucnv_convert failed");
+    gbk.resize(static_cast<std::size_t>(written));
+    gbkSize = gbk.size();
+    benchmark::DoNotOptimize(gbk.data());
+  }
+  if (gbkSize != FromUtf8(service.page).size()) {
+    state.SkipWithError("the page did not arrive whole");
+  }
+}
+
+BENCHMARK(BM_CheckOurs)
+    ->Name("check_vs_raw_get/ours")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckRef)
+    ->Name("check_vs_raw_get/ref")
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tvcheck::bench
