@@ -90,6 +90,9 @@ struct Row {
   Read read;
   std::string page;  // GBK
   std::string episodeUtf8 = "第12集";
+  // Bytes of 'x' that follow the page, in what is served and what is read
+  // (kept out of the row so that listing the rows stays cheap).
+  std::size_t filler = 0;
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
@@ -208,7 +211,9 @@ std::vector<Row> Rows() {
                   },
                   {},
                   Read::kExactly,
-                  page + std::string(kFiftyMiB, 'x')});
+                  page,
+                  "第12集",
+                  kFiftyMiB});
   rows.push_back({"GarbageInsteadOfStatusLine",
                   [page](FaultServer&, int& fd) {
                     Answer(fd, "SSH-2.0-garbage \x01\x02\r\n\r\n" + page);
@@ -232,18 +237,25 @@ std::vector<Row> Rows() {
 
 class FaultTableTest : public ::testing::TestWithParam<Row> {
  protected:
-  static void SetUpTestSuite() { certs_ = new CertServers(); }
   static void TearDownTestSuite() {
     delete certs_;
     certs_ = nullptr;
   }
 
   void SetUp() override {
-    internal::FetchSettings() = {.connectTimeoutMs = 2000,
-                                 .stallSeconds = 1,
-                                 .caFile = certs_->CaFile()};
+    internal::FetchSettings() = {
+        .connectTimeoutMs = 2000, .stallSeconds = 1, .caFile = {}};
     internal::ClearSharedCookieStore();
-    certs_->AddFile("/s", Page());
+  }
+
+  // Started by the first row that needs it (CTest runs each row in its own
+  // process, and most rows do not).
+  static CertServers& Certs() {
+    if (certs_ == nullptr) {
+      certs_ = new CertServers();
+      certs_->AddFile("/s", Page());
+    }
+    return *certs_;
   }
   void TearDown() override {
     internal::FetchSettings() = {};
@@ -266,8 +278,9 @@ void ExpectRead(const Row& row, const Text& read) {
       break;
     case Read::kExactly:
       // Sizes first: a 50 MiB mismatch should not print 50 MiB.
-      ASSERT_EQ(read.size(), row.page.size());
-      EXPECT_TRUE(read == row.page) << "first bytes: " << read.substr(0, 300);
+      ASSERT_EQ(read.size(), row.page.size() + row.filler);
+      EXPECT_TRUE(read == row.page + std::string(row.filler, 'x'))
+          << "first bytes: " << read.substr(0, 300);
       break;
     case Read::kPrefix:
       EXPECT_LT(read.size(), row.page.size());
@@ -281,7 +294,8 @@ TEST_P(FaultTableTest, FetchAndCheckEndAsStated) {
   std::unique_ptr<FaultServer> server;
   std::string fetchUrl;
   if (row.cert) {
-    fetchUrl = certs_->Url(*row.cert, "/s");
+    fetchUrl = Certs().Url(*row.cert, "/s");
+    internal::FetchSettings().caFile = Certs().CaFile();
     server = std::make_unique<FaultServer>([fetchUrl](FaultServer&, int& fd) {
       Answer(fd, "HTTP/1.1 301 Moved Permanently\r\nLocation: " + fetchUrl +
                      "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
