@@ -68,9 +68,10 @@ std::string Page(std::string_view status = FromUtf8("更新至"),
          "</body></html>";
 }
 
-std::string Head(std::size_t contentLength, std::string_view extraLines = "") {
-  return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n" +
-         std::string(extraLines) +
+std::string Head(std::size_t contentLength, std::string_view extraLines = "",
+                 std::string_view contentType = "text/html") {
+  return "HTTP/1.1 200 OK\r\nContent-Type: " + std::string(contentType) +
+         "\r\n" + std::string(extraLines) +
          "Content-Length: " + std::to_string(contentLength) +
          "\r\nConnection: close\r\n\r\n";
 }
@@ -194,7 +195,7 @@ std::vector<Row> Rows() {
     rows.push_back(
         {"InvalidUtf8Declared",
          [body](FaultServer&, int& fd) {
-           Answer(fd, Head(body.size(), "X-Charset: charset=utf-8\r\n") + body);
+           Answer(fd, Head(body.size(), "", "text/html; charset=utf-8") + body);
          },
          {},
          Read::kExactly,
