@@ -582,6 +582,60 @@ void ReplaceLoneSurrogates(std::u16string& units, std::size_t from) {
   }
 }
 
+// The units of text in which every byte of 0x80 or more starts a two-byte
+// character with a single unit of its own in the pair table (nearly every
+// real page), written to out (room for one unit per byte); their count, or
+// kNotPlain when some character needs the converter. The pairs are not
+// checked one by one: on mixed pages the checks cost more than the lookups.
+constexpr std::size_t kNotPlain = static_cast<std::size_t>(-1);
+
+std::size_t DecodePlain(const unsigned char* bytes, std::size_t length,
+                        const char16_t* pairs, char16_t* out) {
+  std::size_t i = 0;
+  std::size_t written = 0;
+  char16_t missing = 1;  // stays non-zero while every pair has a unit
+  auto pairRun = [&] {
+    do {
+      if (i + 1 >= length) return false;  // a lead byte without its trail
+      const char16_t unit = pairs[PairIndex(bytes[i], bytes[i + 1])];
+      missing = static_cast<char16_t>(missing & (unit != 0));
+      out[written++] = unit;
+      i += 2;
+    } while (i < length && bytes[i] >= 0x80);
+    return true;
+  };
+#if defined(__x86_64__)
+  const __m128i zero = _mm_setzero_si128();
+  while (i + 16 <= length) {
+    // Sixteen bytes widened and stored whole; only the ASCII ones count.
+    const __m128i chunk =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written),
+                     _mm_unpacklo_epi8(chunk, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written + 8),
+                     _mm_unpackhi_epi8(chunk, zero));
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(chunk));
+    if (high == 0) {
+      i += 16;
+      written += 16;
+      continue;
+    }
+    const auto ascii = static_cast<std::size_t>(std::countr_zero(high));
+    i += ascii;
+    written += ascii;
+    if (!pairRun()) return kNotPlain;
+  }
+#endif
+  while (i < length) {
+    if (bytes[i] < 0x80) {
+      out[written++] = bytes[i++];
+    } else if (!pairRun()) {
+      return kNotPlain;
+    }
+  }
+  return missing != 0 ? written : kNotPlain;
+}
+
 std::string_view UpToZero(std::string_view text) {
   const std::size_t zero = text.find('\0');
   return zero == std::string_view::npos ? text : text.substr(0, zero);
@@ -630,33 +684,16 @@ std::u16string GbkToUtf16(std::string_view gbk) {
   // One unit per byte is enough for everything but the converter's stretches,
   // which make room for themselves.
   units.resize(length);
+  const std::size_t plain = DecodePlain(bytes, length, pairs, units.data());
+  if (plain != kNotPlain) {
+    units.resize(plain);
+    return units;
+  }
   char16_t* out = units.data();
   std::size_t written = 0;
   std::size_t i = 0;
   while (i < length) {
     if (bytes[i] < 0x80) {
-#if defined(__x86_64__)
-      // Most ASCII runs between Chinese characters are short: the first
-      // sixteen bytes are widened here, longer runs go on in WidenAscii.
-      if (i + 16 <= length) {
-        const __m128i chunk =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const __m128i zero = _mm_setzero_si128();
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written),
-                         _mm_unpacklo_epi8(chunk, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written + 8),
-                         _mm_unpackhi_epi8(chunk, zero));
-        const auto high = static_cast<unsigned>(_mm_movemask_epi8(chunk));
-        if (high != 0) {
-          const auto ascii = static_cast<std::size_t>(std::countr_zero(high));
-          i += ascii;
-          written += ascii;
-          continue;
-        }
-        i += 16;
-        written += 16;
-      }
-#endif
       const std::size_t ascii =
           WidenAscii(bytes + i, length - i, out + written);
       i += ascii;
