@@ -30,7 +30,8 @@ cmake --build "$build_dir" -j "$(nproc)" \
 failed=0
 for target in "${targets[@]}"; do
   out="$build_dir/fuzz-out/$target"
-  rm -rf "$out"
+  # The working corpus stays, so that runs build on each other.
+  rm -rf "$out/artifacts" "$out/log"
   mkdir -p "$out/corpus" "$out/artifacts"
   status=ok
   # The first corpus directory receives new inputs; the committed one is
