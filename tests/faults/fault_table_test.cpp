@@ -112,9 +112,9 @@ std::vector<Row> Rows() {
                   [page](FaultServer& server, int& fd) {
                     FaultServer::ReadRequest(fd);
                     FaultServer::Write(fd, Head(page.size() + 1000) + page);
-                    // Let the page arrive before the reset, which would
-                    // otherwise discard it in flight.
-                    server.Wait(milliseconds(300));
+                    // Give the client time to read the page: a reset drops
+                    // what its socket still holds unread.
+                    server.Wait(milliseconds(500));
                     FaultServer::Reset(fd);
                   },
                   {},
