@@ -7,6 +7,7 @@
 #include <immintrin.h>
 #endif
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -199,7 +200,7 @@ std::size_t FindLiteralScalar(const char16_t* text, std::size_t length,
 
 #if defined(__x86_64__)
 
-// Compares the literal's first and last units at sixteen positions at once
+// Compares the literal's first and last units at thirty-two places at once
 // and checks the candidates in full.
 __attribute__((target("avx2"))) std::size_t FindLiteralAvx2(
     const char16_t* text, std::size_t length, const LeadingLiteral& literal,
@@ -213,25 +214,40 @@ __attribute__((target("avx2"))) std::size_t FindLiteralAvx2(
       _mm256_set1_epi16(literal.foldCase && IsLowerAscii(last) ? 0x20 : 0);
   const __m256i firstUnit = _mm256_set1_epi16(static_cast<short>(first));
   const __m256i lastUnit = _mm256_set1_epi16(static_cast<short>(last));
+  // Places whose first and last units fit, two mask bits per unit.
+#define TVCHECK_LITERAL_CANDIDATES(at)                                         \
+  _mm256_and_si256(                                                            \
+      _mm256_cmpeq_epi16(                                                      \
+          _mm256_or_si256(_mm256_loadu_si256(                                  \
+                              reinterpret_cast<const __m256i*>(text + (at))),  \
+                          firstFold),                                          \
+          firstUnit),                                                          \
+      _mm256_cmpeq_epi16(                                                      \
+          _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>( \
+                              text + (at) + m - 1)),                           \
+                          lastFold),                                           \
+          lastUnit))
   std::size_t p = from;
-  for (; p + m - 1 + 16 <= length; p += 16) {
-    const __m256i a =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + p));
-    const __m256i b =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + p + m - 1));
-    const __m256i both = _mm256_and_si256(
-        _mm256_cmpeq_epi16(_mm256_or_si256(a, firstFold), firstUnit),
-        _mm256_cmpeq_epi16(_mm256_or_si256(b, lastFold), lastUnit));
-    // Two mask bits per unit.
-    auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(both));
+  // Thirty-two places per round and one test for them all: in markup the
+  // literal's first and last units rarely stand at the right distance.
+  for (; p + m - 1 + 32 <= length; p += 32) {
+    const __m256i low = TVCHECK_LITERAL_CANDIDATES(p);
+    const __m256i high = TVCHECK_LITERAL_CANDIDATES(p + 16);
+    const __m256i any = _mm256_or_si256(low, high);
+    if (_mm256_testz_si256(any, any) != 0) continue;
+    std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+                         static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                             _mm256_movemask_epi8(high)))
+                             << 32;
     while (mask != 0) {
       const std::size_t q =
-          p + static_cast<std::size_t>(__builtin_ctz(mask)) / 2;
+          p + static_cast<std::size_t>(std::countr_zero(mask)) / 2;
       if (LiteralAt(text + q, literal)) return q;
       mask &= mask - 1;
       mask &= mask - 1;
     }
   }
+#undef TVCHECK_LITERAL_CANDIDATES
   return FindLiteralScalar(text, length, literal, p);
 }
 
