@@ -679,10 +679,6 @@ int RegexObject::SubmatchCount() const {
   return state_->HasMatch(1) ? state_->matches->Groups() : 0;
 }
 
-std::u16string RegexObjectInternals::SubjectToUtf16(std::string_view gbk) {
-  return GbkToUtf16(gbk);
-}
-
 int RegexObjectInternals::FirstIndex(const RegexObject& regex, int matchIndex) {
   if (!regex.state_->HasMatch(matchIndex)) return -1;
   return static_cast<int>(regex.state_->matches->Span(matchIndex, 0)->first);

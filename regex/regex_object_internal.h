@@ -14,9 +14,6 @@ struct RegexObjectInternals {
   // The 0-based UTF-16 offset of match matchIndex (1-based) in the subject,
   // or -1 when there is no such match.
   static int FirstIndex(const RegexObject& regex, int matchIndex);
-  // The UTF-16 units the engine matches a GBK subject as; always equal to
-  // GbkToUtf16(gbk).
-  static std::u16string SubjectToUtf16(std::string_view gbk);
 };
 
 }  // namespace tvcheck

@@ -375,51 +375,76 @@ namespace {
 
 // The engine's own GBK decoding must give exactly GbkToUtf16's units, for
 // valid text and for every kind of stray byte alike.
-TEST(RegexObjectTest, SubjectDecodingEqualsGbkToUtf16) {
-  std::vector<std::string> subjects = {"",
-                                       "abc",
-                                       FromUtf8("中文ab第12集"),
-                                       "\x80",
-                                       "\x81",
-                                       "a\x81",
-                                       "\x81\x20x",
-                                       "\x81\x7F",
-                                       "\x80\xB0\xA1",
-                                       "\xFF\xB0\xA1"
-                                       "b",
-                                       "\xA1\xA1 ",
-                                       "\x81\x30\x81\x30",
-                                       "\xFE\xFE\xFE"};
-  std::uint32_t seed = 7;
-  auto next = [&seed](std::uint32_t range) {
+// A pattern that begins with a plain literal is matched by first searching
+// for that literal. Putting "(?:)" in front changes no match but turns the
+// search off, so the two must agree on every question.
+TEST(RegexObjectTest, LeadingLiteralSearchChangesNoResult) {
+  const std::vector<std::string> heads = {"ab", "aB", "small", "sk", "a", "ba"};
+  const std::vector<std::string> tails = {
+      "",      "(b*)", "(.)",   "c?",     "(x|b)", "$",      "\\b",
+      "(.*?)", "[k]",  "(?=a)", "(?<=a)", "\\d+",  "(a)\\1", "\\s*"};
+  const std::vector<std::string> pieces = {"a",
+                                           "b",
+                                           "ab",
+                                           "AB",
+                                           "Small",
+                                           "small\">",
+                                           "sk",
+                                           "SK",
+                                           "c",
+                                           " ",
+                                           "\n",
+                                           "1",
+                                           "x",
+                                           FromUtf8("第"),
+                                           FromUtf8("集"),
+                                           "\xA1\xA1",
+                                           "\x81"};
+  std::uint32_t seed = 3;
+  const auto next = [&seed](std::uint32_t range) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 16) % range;
   };
-  for (int n = 0; n < 20000; ++n) {
-    std::string text;
-    const std::uint32_t length = next(10);
+  for (int n = 0; n < 3000; ++n) {
+    const std::string pattern =
+        heads[next(static_cast<std::uint32_t>(heads.size()))] +
+        tails[next(static_cast<std::uint32_t>(tails.size()))];
+    std::string subject;
+    const std::uint32_t length = next(40);
     for (std::uint32_t i = 0; i < length; ++i) {
-      switch (next(4)) {
-        case 0:
-          text.push_back(static_cast<char>(0x80 + next(128)));
-          break;
-        case 1:
-          text.push_back(static_cast<char>(0x40 + next(64)));
-          break;
-        case 2:
-          text.push_back(static_cast<char>(1 + next(127)));
-          break;
-        default:
-          text += FromUtf8("集");
-          break;
+      subject += pieces[next(static_cast<std::uint32_t>(pieces.size()))];
+    }
+    const bool caseSensitive = next(2) == 0;
+    const bool multiLine = next(2) == 0;
+    const bool global = next(4) != 0;
+    RegexObject skipping;
+    RegexObject plain;
+    const bool created =
+        skipping.Create(pattern, subject, caseSensitive, multiLine, global);
+    ASSERT_EQ(plain.Create("(?:)" + pattern, subject, caseSensitive, multiLine,
+                           global),
+              created);
+    const std::string where = testing::PrintToString(pattern) + " over " +
+                              testing::PrintToString(subject);
+    ASSERT_EQ(skipping.MatchCount(), plain.MatchCount()) << where;
+    ASSERT_EQ(skipping.SubmatchCount(), plain.SubmatchCount()) << where;
+    for (int m = 1; m <= skipping.MatchCount(); ++m) {
+      int skippingPosition = 0;
+      int plainPosition = 0;
+      ASSERT_EQ(skipping.MatchText(m, &skippingPosition),
+                plain.MatchText(m, &plainPosition))
+          << where;
+      ASSERT_EQ(skippingPosition, plainPosition) << where;
+      ASSERT_EQ(RegexObjectInternals::FirstIndex(skipping, m),
+                RegexObjectInternals::FirstIndex(plain, m))
+          << where;
+      for (int g = 1; g <= skipping.SubmatchCount(); ++g) {
+        ASSERT_EQ(skipping.SubmatchText(m, g), plain.SubmatchText(m, g))
+            << where;
       }
     }
-    subjects.push_back(text);
-  }
-  for (const std::string& subject : subjects) {
-    ASSERT_EQ(RegexObjectInternals::SubjectToUtf16(subject),
-              GbkToUtf16(subject))
-        << testing::PrintToString(subject);
+    ASSERT_EQ(skipping.ReplaceMatches("[$&]"), plain.ReplaceMatches("[$&]"))
+        << where;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -189,6 +190,62 @@ TEST(CodePageTest, EveryDoubleByteGbkCharacterRoundTrips) {
     }
   }
   EXPECT_GT(checked, 20000);
+}
+
+// GbkToUtf16 decodes plain text through its own pair table and widening; the
+// converter itself (behind AnsiToWide) must agree on every input, malformed
+// and dangling bytes included.
+std::u16string ConverterUnits(const std::string& gbk) {
+  const Bytes wide = AnsiToWide(gbk, kCodePageGbk);
+  std::u16string units(wide.data.size() / 2, u'\0');
+  std::memcpy(units.data(), wide.data.data(), units.size() * 2);
+  if (!units.empty()) units.pop_back();  // the terminator
+  return units;
+}
+
+TEST(CodePageTest, FastDecodingAgreesWithTheConverter) {
+  std::vector<std::string> texts;
+  for (int first = 1; first < 0x100; ++first) {
+    texts.push_back(std::string(1, static_cast<char>(first)));
+    for (int second = 1; second < 0x100; ++second) {
+      texts.push_back({static_cast<char>(first), static_cast<char>(second)});
+    }
+  }
+  // Mixed runs: ASCII, valid pairs, stray high bytes and dangling leads, long
+  // enough to reach the vector paths.
+  std::uint32_t seed = 11;
+  const auto next = [&seed](std::uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  for (int n = 0; n < 3000; ++n) {
+    std::string text;
+    const std::uint32_t pieces = next(80);
+    for (std::uint32_t i = 0; i < pieces; ++i) {
+      switch (next(5)) {
+        case 0:
+          text.append(next(40), static_cast<char>('a' + next(26)));
+          break;
+        case 1:
+          text += "\xB5\xDA\xBC\xAF";  // 第集
+          break;
+        case 2:
+          text.push_back(static_cast<char>(0x80 + next(128)));
+          break;
+        case 3:
+          text.push_back(static_cast<char>(0x40 + next(64)));
+          break;
+        default:
+          text.push_back(static_cast<char>(1 + next(127)));
+          break;
+      }
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    ASSERT_EQ(GbkToUtf16(text), ConverterUnits(text))
+        << testing::PrintToString(text);
+  }
 }
 
 TEST(CodePageTest, LiteralsAndNativeStrings) {
