@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/app/page_fixtures.h"
+#include "tests/app/recording_view.h"
 #include "tests/support/scripted_server.h"
 #include "text/code_page.h"
 
@@ -16,44 +17,8 @@ namespace tvcheck {
 namespace {
 
 using ::testing::ElementsAreArray;
+using testing::RecordingView;
 using testing::ScriptedServer;
-
-// Plays the window: keeps the two labels' texts and records every call the
-// check makes, in UTF-8 for readable failures.
-class RecordingView : public CheckView {
- public:
-  explicit RecordingView(std::string titleUtf8) : title_(FromUtf8(titleUtf8)) {}
-
-  Text TitleText() override { return title_; }
-  void SetStatusText(const Text& text) override {
-    status = text;
-    calls.push_back("status " + ToUtf8(text));
-  }
-  void SetEpisodeText(const Text& text) override {
-    episode = text;
-    calls.push_back("episode " + ToUtf8(text));
-  }
-  int ShowMessage(const Text& message, int buttons,
-                  const std::optional<Text>& caption) override {
-    calls.push_back("message " + ToUtf8(message) + " buttons " +
-                    std::to_string(buttons) +
-                    (caption ? " caption " + ToUtf8(*caption) : ""));
-    return 1;
-  }
-  Text RunBlocking(const std::function<Text()>& call) override {
-    calls.push_back("fetch");
-    return call();
-  }
-
-  void SetTitle(std::string titleUtf8) { title_ = FromUtf8(titleUtf8); }
-
-  Text status = FromUtf8("更新至：");
-  Text episode;
-  std::vector<std::string> calls;
-
- private:
-  Text title_;
-};
 
 const char kNotFound[] = "message 请输入正确的电视剧/动漫名 buttons 0";
 

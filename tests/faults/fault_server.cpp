@@ -1,13 +1,10 @@
 #include "tests/faults/fault_server.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <stdexcept>
+#include "tests/support/loopback_listener.h"
 
 namespace tvcheck::testing {
 namespace {
@@ -19,23 +16,11 @@ constexpr int kRequestTimeoutMs = 5000;
 
 FaultServer::FaultServer(FaultBehaviour behaviour)
     : behaviour_(std::move(behaviour)) {
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int wake[2];
-  if (listener_ < 0 ||
-      bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      listen(listener_, 16) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) !=
-          0 ||
-      pipe2(wake, O_CLOEXEC) != 0) {
-    throw std::runtime_error("FaultServer: cannot listen on 127.0.0.1");
-  }
-  wakeRead_ = wake[0];
-  wakeWrite_ = wake[1];
-  port_ = ntohs(address.sin_port);
+  const LoopbackListener listening = ListenOnLoopback("FaultServer");
+  listener_ = listening.listener;
+  port_ = listening.port;
+  wakeRead_ = listening.wakeRead;
+  wakeWrite_ = listening.wakeWrite;
   thread_ = std::thread([this] { Serve(); });
 }
 

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "app/check_command.h"
-#include "tests/faults/cert_servers.h"
+#include "tests/app/recording_view.h"
 #include "tests/faults/fault_server.h"
+#include "tests/support/tls_server.h"
 #include "text/code_page.h"
 #include "text/text.h"
 #include "web/http_fetch.h"
@@ -26,34 +27,10 @@ namespace {
 
 using std::chrono::milliseconds;
 using testing::CertKind;
-using testing::CertServers;
 using ::testing::ElementsAre;
 using testing::FaultServer;
-
-// Plays the window and records what the check does to it, in UTF-8.
-class RecordingView : public CheckView {
- public:
-  Text TitleText() override { return FromUtf8("测试"); }
-  void SetStatusText(const Text& text) override {
-    status = text;
-    calls.push_back("status " + ToUtf8(text));
-  }
-  void SetEpisodeText(const Text& text) override {
-    episode = text;
-    calls.push_back("episode " + ToUtf8(text));
-  }
-  int ShowMessage(const Text& message, int buttons,
-                  const std::optional<Text>& caption) override {
-    calls.push_back("message " + ToUtf8(message) + " buttons " +
-                    std::to_string(buttons) + (caption ? " caption" : ""));
-    return 1;
-  }
-
-  // What the labels show before the check: left from an earlier one.
-  Text status = FromUtf8("已完结：");
-  Text episode = FromUtf8("第3集");
-  std::vector<std::string> calls;
-};
+using testing::RecordingView;
+using testing::TlsServer;
 
 const char kNotFound[] = "message 请输入正确的电视剧/动漫名 buttons 0";
 
@@ -251,9 +228,10 @@ class FaultTableTest : public ::testing::TestWithParam<Row> {
 
   // Started by the first row that needs it (CTest runs each row in its own
   // process, and most rows do not).
-  static CertServers& Certs() {
+  static TlsServer& Certs() {
     if (certs_ == nullptr) {
-      certs_ = new CertServers();
+      certs_ = new TlsServer({CertKind::kGood, CertKind::kUntrusted,
+                              CertKind::kExpired, CertKind::kWrongHost});
       certs_->AddFile("/s", Page());
     }
     return *certs_;
@@ -263,10 +241,10 @@ class FaultTableTest : public ::testing::TestWithParam<Row> {
     internal::ClearSharedCookieStore();
   }
 
-  static CertServers* certs_;
+  static TlsServer* certs_;
 };
 
-CertServers* FaultTableTest::certs_ = nullptr;
+TlsServer* FaultTableTest::certs_ = nullptr;
 
 // Each fetch and each check ends well within this: the stall time-out is one
 // second, the connect time-out two.
@@ -311,18 +289,21 @@ TEST_P(FaultTableTest, FetchAndCheckEndAsStated) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, kBound);
   ExpectRead(row, read);
 
-  RecordingView view;
+  RecordingView view("测试");
+  // What the labels show before the check: left from an earlier one.
+  view.status = FromUtf8("已完结：");
+  view.episode = FromUtf8("第3集");
   started = std::chrono::steady_clock::now();
   CheckCommand(
       view, SearchAddressPrefix("127.0.0.1:" + std::to_string(server->Port())));
   EXPECT_LT(std::chrono::steady_clock::now() - started, kBound);
   if (row.read == Read::kNothing || row.read == Read::kPrefix) {
-    EXPECT_THAT(view.calls, ElementsAre(kNotFound));
+    EXPECT_THAT(view.calls, ElementsAre("fetch", kNotFound));
     EXPECT_EQ(ToUtf8(view.status), "已完结：");
     EXPECT_EQ(ToUtf8(view.episode), "第3集");
   } else {
-    EXPECT_THAT(view.calls,
-                ElementsAre("status 更新至：", "episode " + row.episodeUtf8));
+    EXPECT_THAT(view.calls, ElementsAre("fetch", "status 更新至：",
+                                        "episode " + row.episodeUtf8));
   }
 
   if (row.name == "MovedPermanentlyLoop") {

@@ -1,8 +1,5 @@
 #include "tests/support/scripted_server.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,7 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <stdexcept>
+
+#include "tests/support/loopback_listener.h"
 
 namespace tvcheck::testing {
 namespace {
@@ -60,24 +58,11 @@ void WriteAll(int fd, std::string_view bytes) {
 ScriptedServer::ScriptedServer(std::vector<std::string> responses,
                                ScriptedServerOptions options)
     : responses_(std::move(responses)), options_(options) {
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t length = sizeof address;
-  int wake[2];
-  if (listener_ < 0 ||
-      bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      listen(listener_, 16) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) !=
-          0 ||
-      pipe2(wake, O_CLOEXEC) != 0) {
-    throw std::runtime_error("ScriptedServer: cannot listen on 127.0.0.1");
-  }
-  wakeRead_ = wake[0];
-  wakeWrite_ = wake[1];
-  port_ = ntohs(address.sin_port);
+  const LoopbackListener listening = ListenOnLoopback("ScriptedServer");
+  listener_ = listening.listener;
+  port_ = listening.port;
+  wakeRead_ = listening.wakeRead;
+  wakeWrite_ = listening.wakeWrite;
   thread_ = std::thread([this] { Serve(); });
 }
 

@@ -29,7 +29,7 @@ void WriteFile(const std::string& path, std::string_view content) {
 }
 
 void Run(const std::string& command) {
-  if (std::system(command.c_str()) != 0) {
+  if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) {
     throw std::runtime_error("TlsServer: failed: " + command);
   }
 }
@@ -65,31 +65,64 @@ bool Accepts(int port) {
   return ok;
 }
 
-// A CA, and a server certificate it signed for 127.0.0.1 and localhost.
-void MakeCertificates(const std::string& dir) {
-  WriteFile(dir + "/server.ext",
-            "basicConstraints=CA:FALSE\n"
-            "keyUsage=digitalSignature,keyEncipherment\n"
-            "extendedKeyUsage=serverAuth\n"
-            "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
-  const std::string quiet = " >/dev/null 2>&1";
+constexpr const char* kKindNames[] = {"good", "untrusted", "expired",
+                                      "wronghost"};
+
+// The CA, and <kind>.pem with <kind>.key for each kind asked for.
+void MakeCertificates(const std::string& dir,
+                      std::initializer_list<CertKind> kinds) {
+  const std::string in = "cd '" + dir + "' && ";
   const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1";
-  Run("cd '" + dir + "' && openssl req -x509 -nodes" + ec +
+  const std::string serverUse =
+      "basicConstraints=CA:FALSE\n"
+      "keyUsage=digitalSignature,keyEncipherment\n"
+      "extendedKeyUsage=serverAuth\n";
+  const std::string loopbackNames = "IP:127.0.0.1,DNS:localhost";
+  WriteFile(dir + "/loopback.ext",
+            serverUse + "subjectAltName=" + loopbackNames + "\n");
+  WriteFile(dir + "/other.ext",
+            serverUse + "subjectAltName=DNS:other.invalid\n");
+  Run(in + "openssl req -x509 -nodes" + ec +
       " -keyout ca.key -out ca.pem -days 2 -subj '/CN=tvcheck test CA'"
       " -addext basicConstraints=critical,CA:TRUE"
-      " -addext keyUsage=critical,keyCertSign,cRLSign" +
-      quiet);
-  Run("cd '" + dir + "' && openssl req -nodes" + ec +
-      " -keyout server.key -out server.csr -subj '/CN=127.0.0.1'" + quiet);
-  Run("cd '" + dir +
-      "' && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key"
-      " -CAcreateserial -out server.pem -days 2 -extfile server.ext" +
-      quiet);
+      " -addext keyUsage=critical,keyCertSign,cRLSign");
+  const auto signedByCa = [&](const std::string& name, const std::string& ext,
+                              const std::string& days) {
+    Run(in + "openssl req -nodes" + ec + " -keyout " + name + ".key -out " +
+        name + ".csr -subj '/CN=127.0.0.1'");
+    Run(in + "openssl x509 -req -in " + name +
+        ".csr -CA ca.pem -CAkey ca.key -CAcreateserial -out " + name +
+        ".pem -days " + days + " -extfile " + ext);
+  };
+  for (const CertKind kind : kinds) {
+    switch (kind) {
+      case CertKind::kGood:
+        signedByCa("good", "loopback.ext", "2");
+        break;
+      case CertKind::kUntrusted:
+        // Self-signed: not issued by the CA the client trusts.
+        Run(in + "openssl req -x509 -nodes" + ec +
+            " -keyout untrusted.key -out untrusted.pem -days 2"
+            " -subj '/CN=127.0.0.1' -addext subjectAltName=" +
+            loopbackNames +
+            " -addext basicConstraints=CA:FALSE"
+            " -addext extendedKeyUsage=serverAuth");
+        break;
+      case CertKind::kExpired:
+        // A negative validity ends the certificate a day before it begins:
+        // now.
+        signedByCa("expired", "loopback.ext", "-1");
+        break;
+      case CertKind::kWrongHost:
+        signedByCa("wronghost", "other.ext", "2");
+        break;
+    }
+  }
 }
 
 }  // namespace
 
-TlsServer::TlsServer() {
+TlsServer::TlsServer(std::initializer_list<CertKind> kinds) {
   char pattern[] = "/tmp/tvcheck-tls-XXXXXX";
   if (mkdtemp(pattern) == nullptr) {
     throw std::runtime_error("TlsServer: no temporary directory");
@@ -97,55 +130,33 @@ TlsServer::TlsServer() {
   dir_ = pattern;
   std::filesystem::create_directories(dir_ + "/www");
   std::filesystem::create_directories(dir_ + "/temp");
-  MakeCertificates(dir_);
-  port_ = FreePort();
+  MakeCertificates(dir_, kinds);
+  std::string servers;
+  for (const CertKind kind : kinds) {
+    const std::string name = kKindNames[static_cast<int>(kind)];
+    int& port = ports_[static_cast<std::size_t>(kind)];
+    port = FreePort();
+    servers += "  server {\n    listen 127.0.0.1:" + std::to_string(port) +
+               " ssl;\n    ssl_certificate " + dir_ + "/" + name +
+               ".pem;\n    ssl_certificate_key " + dir_ + "/" + name +
+               ".key;\n    root " + dir_ + "/www;\n  }\n";
+  }
+  const std::string temp = dir_ + "/temp/";
   WriteFile(dir_ + "/nginx.conf",
-            "daemon off;\n"
-            "master_process off;\n"
-            "worker_processes 1;\n"
+            "daemon off;\nmaster_process off;\nworker_processes 1;\n"
             "pid " +
-                dir_ +
-                "/nginx.pid;\n"
-                "error_log " +
-                dir_ +
-                "/error.log warn;\n"
-                "events { worker_connections 64; }\n"
-                "http {\n"
-                "  access_log off;\n"
-                "  default_type text/html;\n"
+                dir_ + "/nginx.pid;\nerror_log " + dir_ +
+                "/error.log warn;\nevents { worker_connections 64; }\n"
+                "http {\n  access_log off;\n  default_type text/html;\n"
                 "  client_body_temp_path " +
-                dir_ +
-                "/temp/body;\n"
-                "  proxy_temp_path " +
-                dir_ +
-                "/temp/proxy;\n"
-                "  fastcgi_temp_path " +
-                dir_ +
-                "/temp/fastcgi;\n"
-                "  uwsgi_temp_path " +
-                dir_ +
-                "/temp/uwsgi;\n"
-                "  scgi_temp_path " +
-                dir_ +
-                "/temp/scgi;\n"
-                "  server {\n"
-                "    listen 127.0.0.1:" +
-                std::to_string(port_) +
-                " ssl;\n"
-                "    ssl_certificate " +
-                dir_ +
-                "/server.pem;\n"
-                "    ssl_certificate_key " +
-                dir_ +
-                "/server.key;\n"
-                "    root " +
-                dir_ +
-                "/www;\n"
-                "  }\n"
+                temp + "body;\n  proxy_temp_path " + temp +
+                "proxy;\n  fastcgi_temp_path " + temp +
+                "fastcgi;\n  uwsgi_temp_path " + temp +
+                "uwsgi;\n  scgi_temp_path " + temp + "scgi;\n" + servers +
                 "}\n");
-  std::string prefix = dir_ + "/";
-  std::string conf = dir_ + "/nginx.conf";
-  std::string errorLog = dir_ + "/error.log";
+  const std::string prefix = dir_ + "/";
+  const std::string conf = dir_ + "/nginx.conf";
+  const std::string errorLog = dir_ + "/error.log";
   const char* argv[] = {kNginx,       "-p", prefix.c_str(),   "-c",
                         conf.c_str(), "-e", errorLog.c_str(), nullptr};
   if (posix_spawn(&pid_, kNginx, nullptr, nullptr,
@@ -153,18 +164,21 @@ TlsServer::TlsServer() {
     pid_ = -1;
     throw std::runtime_error("TlsServer: cannot start nginx");
   }
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!Accepts(port_)) {
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_ ||
-        std::chrono::steady_clock::now() > deadline) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-      pid_ = -1;
-      throw std::runtime_error("TlsServer: nginx did not start, see " +
-                               errorLog);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (const int port : ports_) {
+    while (port != 0 && !Accepts(port)) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_ ||
+          std::chrono::steady_clock::now() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        throw std::runtime_error("TlsServer: nginx did not start, see " +
+                                 errorLog);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 
@@ -178,8 +192,16 @@ TlsServer::~TlsServer() {
   std::filesystem::remove_all(dir_, ignored);
 }
 
-std::string TlsServer::Url(std::string_view path) const {
-  return "https://127.0.0.1:" + std::to_string(port_) + std::string(path);
+int TlsServer::Port(CertKind kind) const {
+  const int port = ports_[static_cast<std::size_t>(kind)];
+  if (port == 0) {
+    throw std::logic_error("TlsServer: no port for that certificate kind");
+  }
+  return port;
+}
+
+std::string TlsServer::Url(CertKind kind, std::string_view path) const {
+  return "https://127.0.0.1:" + std::to_string(Port(kind)) + std::string(path);
 }
 
 void TlsServer::AddFile(std::string_view path, std::string_view content) const {
