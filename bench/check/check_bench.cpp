@@ -8,7 +8,6 @@
 //     reserved from Content-Length, then one ICU ucnv_convert of the body
 //     from UTF-8 to GBK ("windows-936-2000").
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 #include <unicode/ucnv.h>
 
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "app/check_command.h"
 #include "app/check_view.h"
 #include "bench/support/page_server.h"
+#include "bench/support/raw_get.h"
 #include "bench/support/results_page.h"
 #include "text/code_page.h"
 
@@ -80,51 +80,19 @@ void BM_CheckOurs(benchmark::State& state) {
   }
 }
 
-struct RawBody {
-  CURL* easy = nullptr;
-  std::string page;
-};
-
-std::size_t Append(char* data, std::size_t size, std::size_t count,
-                   void* user) {
-  static_cast<RawBody*>(user)->page.append(data, size * count);
-  return size * count;
-}
-
-// At the blank line that ends the headers, room for the whole body.
-std::size_t ReserveFromLength(char* data, std::size_t size, std::size_t count,
-                              void* user) {
-  auto* body = static_cast<RawBody*>(user);
-  if (size * count == 2 && data[0] == '\r') {
-    curl_off_t length = -1;
-    curl_easy_getinfo(body->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    if (length > 0) body->page.reserve(static_cast<std::size_t>(length));
-  }
-  return size * count;
-}
-
 void BM_CheckRef(benchmark::State& state) {
   const Service& service = TheService();
   const std::string url = service.prefix + "%E7%94%B5%E8%A7%86%E5%89%A7";
   std::size_t gbkSize = 0;
   for (auto _ : state) {
-    RawBody body;
-    CURL* easy = curl_easy_init();
-    body.easy = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &ReserveFromLength);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &body);
-    curl_easy_perform(easy);
-    curl_easy_cleanup(easy);
+    const std::string page = RawGet(url);
     // GBK never needs more bytes than UTF-8 for the same characters.
-    std::string gbk(body.page.size(), '\0');
+    std::string gbk(page.size(), '\0');
     UErrorCode status = U_ZERO_ERROR;
     const int32_t written =
         ucnv_convert("windows-936-2000", "UTF-8", gbk.data(),
-                     static_cast<int32_t>(gbk.size()), body.page.data(),
-                     static_cast<int32_t>(body.page.size()), &status);
+                     static_cast<int32_t>(gbk.size()), page.data(),
+                     static_cast<int32_t>(page.size()), &status);
     if (U_FAILURE(status)) Abort("ucnv_convert failed");
     gbk.resize(static_cast<std::size_t>(written));
     gbkSize = gbk.size();

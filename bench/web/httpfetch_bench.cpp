@@ -6,11 +6,11 @@
 //     the same page: one libcurl easy handle per iteration, GET, the body
 //     appended into a buffer reserved from the response's Content-Length.
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
 #include <string>
 
 #include "bench/support/page_server.h"
+#include "bench/support/raw_get.h"
 #include "web/http_fetch.h"
 
 namespace {
@@ -53,43 +53,10 @@ void Ours(benchmark::State& state) {
   }
 }
 
-struct RawBody {
-  CURL* easy = nullptr;
-  std::string page;
-};
-
-std::size_t Append(char* data, std::size_t size, std::size_t count,
-                   void* user) {
-  static_cast<RawBody*>(user)->page.append(data, size * count);
-  return size * count;
-}
-
-// At the blank line that ends the headers, room for the whole body.
-std::size_t ReserveFromLength(char* data, std::size_t size, std::size_t count,
-                              void* user) {
-  auto* body = static_cast<RawBody*>(user);
-  if (size * count == 2 && data[0] == '\r') {
-    curl_off_t length = -1;
-    curl_easy_getinfo(body->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    if (length > 0) body->page.reserve(static_cast<std::size_t>(length));
-  }
-  return size * count;
-}
-
 void Ref(benchmark::State& state) {
   const std::string& url = PageUrl();
   for (auto _ : state) {
-    RawBody body;
-    CURL* easy = curl_easy_init();
-    body.easy = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &ReserveFromLength);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &body);
-    curl_easy_perform(easy);
-    curl_easy_cleanup(easy);
-    const std::string& page = body.page;
+    const std::string page = tvcheck::bench::RawGet(url);
     if (page.size() != kPageSize) state.SkipWithError("short page");
     benchmark::DoNotOptimize(page);
   }
