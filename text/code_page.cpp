@@ -519,19 +519,24 @@ std::size_t WidenAsciiScalar(const unsigned char* src, std::size_t n,
 
 #if defined(__x86_64__)
 
+// Widens sixteen bytes to sixteen units, all stored whatever they are, and
+// returns the mask of the bytes that are not ASCII.
+inline unsigned WidenSixteen(const unsigned char* src, char16_t* dst) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                   _mm_unpacklo_epi8(chunk, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8),
+                   _mm_unpackhi_epi8(chunk, zero));
+  return static_cast<unsigned>(_mm_movemask_epi8(chunk));
+}
+
 std::size_t WidenAsciiSse2(const unsigned char* src, std::size_t n,
                            char16_t* dst) {
   std::size_t i = 0;
-  const __m128i zero = _mm_setzero_si128();
   for (; i + 16 <= n; i += 16) {
-    const __m128i chunk =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    // Stored whole: units past the first non-ASCII byte are written over.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                     _mm_unpacklo_epi8(chunk, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8),
-                     _mm_unpackhi_epi8(chunk, zero));
-    const auto high = static_cast<unsigned>(_mm_movemask_epi8(chunk));
+    // Units past the first non-ASCII byte are written over afterwards.
+    const unsigned high = WidenSixteen(src + i, dst + i);
     if (high != 0) return i + static_cast<std::size_t>(std::countr_zero(high));
   }
   return i + WidenAsciiScalar(src + i, n - i, dst + i);
@@ -605,16 +610,9 @@ std::size_t DecodePlain(const unsigned char* bytes, std::size_t length,
     return true;
   };
 #if defined(__x86_64__)
-  const __m128i zero = _mm_setzero_si128();
   while (i + 16 <= length) {
-    // Sixteen bytes widened and stored whole; only the ASCII ones count.
-    const __m128i chunk =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written),
-                     _mm_unpacklo_epi8(chunk, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written + 8),
-                     _mm_unpackhi_epi8(chunk, zero));
-    const auto high = static_cast<unsigned>(_mm_movemask_epi8(chunk));
+    // Only the ASCII units among the sixteen stored count.
+    const unsigned high = WidenSixteen(bytes + i, out + written);
     if (high == 0) {
       i += 16;
       written += 16;
