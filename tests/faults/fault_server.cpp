@@ -4,8 +4,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "tests/support/loopback_listener.h"
-
 namespace tvcheck::testing {
 namespace {
 
@@ -16,34 +14,27 @@ constexpr int kRequestTimeoutMs = 5000;
 
 FaultServer::FaultServer(FaultBehaviour behaviour)
     : behaviour_(std::move(behaviour)) {
-  const LoopbackListener listening = ListenOnLoopback("FaultServer");
-  listener_ = listening.listener;
-  port_ = listening.port;
-  wakeRead_ = listening.wakeRead;
-  wakeWrite_ = listening.wakeWrite;
   thread_ = std::thread([this] { Serve(); });
 }
 
 FaultServer::~FaultServer() {
   stopping_ = true;
-  const char byte = 0;
-  (void)!write(wakeWrite_, &byte, 1);
+  listening_.Wake();
   thread_.join();
   for (std::thread& connection : connectionThreads_) connection.join();
-  close(listener_);
-  close(wakeRead_);
-  close(wakeWrite_);
 }
 
 std::string FaultServer::Url(std::string_view path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+  return "http://127.0.0.1:" + std::to_string(Port()) + std::string(path);
 }
 
 void FaultServer::Serve() {
   while (!stopping_) {
-    pollfd fds[2] = {{listener_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    pollfd fds[2] = {{listening_.Fd(), POLLIN, 0},
+                     {listening_.WakeFd(), POLLIN, 0}};
     if (poll(fds, 2, -1) <= 0 || (fds[1].revents & POLLIN) != 0) continue;
-    const int accepted = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    const int accepted =
+        accept4(listening_.Fd(), nullptr, nullptr, SOCK_CLOEXEC);
     if (accepted < 0) continue;
     ++connections_;
     connectionThreads_.emplace_back([this, accepted] {
@@ -79,7 +70,7 @@ bool FaultServer::Write(int fd, std::string_view bytes) {
 bool FaultServer::WaitForPeerClose(int fd) {
   char buffer[4096];
   while (true) {
-    pollfd fds[2] = {{fd, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    pollfd fds[2] = {{fd, POLLIN, 0}, {listening_.WakeFd(), POLLIN, 0}};
     if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN) != 0) return false;
     if (recv(fd, buffer, sizeof buffer, 0) <= 0) return true;
   }
@@ -93,7 +84,7 @@ void FaultServer::Reset(int& fd) {
 }
 
 bool FaultServer::Wait(std::chrono::milliseconds time) {
-  pollfd pfd = {wakeRead_, POLLIN, 0};
+  pollfd pfd = {listening_.WakeFd(), POLLIN, 0};
   // The wake byte stays in the pipe, so every later Wait returns at once.
   return poll(&pfd, 1, static_cast<int>(time.count())) == 0 && !stopping_;
 }

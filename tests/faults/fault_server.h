@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/loopback_listener.h"
+
 namespace tvcheck::testing {
 
 class FaultServer;
@@ -30,7 +32,7 @@ class FaultServer {
   // Wakes a behaviour that waits (Wait returns false) and joins the thread.
   ~FaultServer();
 
-  int Port() const { return port_; }
+  int Port() const { return listening_.Port(); }
   // "http://127.0.0.1:<port>" followed by path.
   std::string Url(std::string_view path = "/") const;
   int Connections() const { return connections_; }
@@ -51,10 +53,7 @@ class FaultServer {
   void Serve();
 
   FaultBehaviour behaviour_;
-  int listener_ = -1;
-  int wakeRead_ = -1;
-  int wakeWrite_ = -1;
-  int port_ = 0;
+  LoopbackListener listening_{"FaultServer"};
   std::atomic<int> connections_{0};
   std::atomic<bool> stopping_{false};
   std::thread thread_;

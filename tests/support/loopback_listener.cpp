@@ -11,30 +11,38 @@
 
 namespace tvcheck::testing {
 
-LoopbackListener ListenOnLoopback(std::string_view owner) {
-  LoopbackListener result;
-  result.listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+LoopbackListener::LoopbackListener(std::string_view owner) {
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;
   socklen_t length = sizeof address;
   int wake[2];
-  if (result.listener < 0 ||
-      bind(result.listener, reinterpret_cast<sockaddr*>(&address), length) !=
+  if (listener_ < 0 ||
+      bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      listen(listener_, 16) != 0 ||
+      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) !=
           0 ||
-      listen(result.listener, 16) != 0 ||
-      getsockname(result.listener, reinterpret_cast<sockaddr*>(&address),
-                  &length) != 0 ||
       pipe2(wake, O_CLOEXEC) != 0) {
-    if (result.listener >= 0) close(result.listener);
+    if (listener_ >= 0) close(listener_);
     throw std::runtime_error(std::string(owner) +
                              ": cannot listen on 127.0.0.1");
   }
-  result.wakeRead = wake[0];
-  result.wakeWrite = wake[1];
-  result.port = ntohs(address.sin_port);
-  return result;
+  wakeRead_ = wake[0];
+  wakeWrite_ = wake[1];
+  port_ = ntohs(address.sin_port);
+}
+
+LoopbackListener::~LoopbackListener() {
+  close(listener_);
+  close(wakeRead_);
+  close(wakeWrite_);
+}
+
+void LoopbackListener::Wake() const {
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t ignored = write(wakeWrite_, &byte, 1);
 }
 
 }  // namespace tvcheck::testing

@@ -1,6 +1,7 @@
 // The listening side of the raw-socket test servers: a socket on 127.0.0.1 at
-// a port the system picks, and a pipe whose write end wakes the serving
-// thread's poll() when the server stops.
+// a port the system picks, and a pipe that wakes the serving thread's poll()
+// when the server stops. All descriptors are close-on-exec and closed with
+// the object.
 #ifndef TVCHECK_TESTS_SUPPORT_LOOPBACK_LISTENER_H_
 #define TVCHECK_TESTS_SUPPORT_LOOPBACK_LISTENER_H_
 
@@ -8,16 +9,26 @@
 
 namespace tvcheck::testing {
 
-struct LoopbackListener {
-  int listener = -1;
-  int port = 0;
-  int wakeRead = -1;
-  int wakeWrite = -1;
-};
+class LoopbackListener {
+ public:
+  // Throws std::runtime_error naming owner when a step fails.
+  explicit LoopbackListener(std::string_view owner);
+  LoopbackListener(const LoopbackListener&) = delete;
+  LoopbackListener& operator=(const LoopbackListener&) = delete;
+  ~LoopbackListener();
 
-// All descriptors close-on-exec. Throws std::runtime_error naming owner when a
-// step fails.
-LoopbackListener ListenOnLoopback(std::string_view owner);
+  int Fd() const { return listener_; }
+  int Port() const { return port_; }
+  // Readable once Wake() has been called.
+  int WakeFd() const { return wakeRead_; }
+  void Wake() const;
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
+};
 
 }  // namespace tvcheck::testing
 

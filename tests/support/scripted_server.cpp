@@ -8,8 +8,6 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "tests/support/loopback_listener.h"
-
 namespace tvcheck::testing {
 namespace {
 
@@ -58,26 +56,17 @@ void WriteAll(int fd, std::string_view bytes) {
 ScriptedServer::ScriptedServer(std::vector<std::string> responses,
                                ScriptedServerOptions options)
     : responses_(std::move(responses)), options_(options) {
-  const LoopbackListener listening = ListenOnLoopback("ScriptedServer");
-  listener_ = listening.listener;
-  port_ = listening.port;
-  wakeRead_ = listening.wakeRead;
-  wakeWrite_ = listening.wakeWrite;
   thread_ = std::thread([this] { Serve(); });
 }
 
 ScriptedServer::~ScriptedServer() {
   stopping_ = true;
-  char byte = 0;
-  [[maybe_unused]] ssize_t ignored = write(wakeWrite_, &byte, 1);
+  listening_.Wake();
   thread_.join();
-  close(listener_);
-  close(wakeRead_);
-  close(wakeWrite_);
 }
 
 std::string ScriptedServer::Url(std::string_view path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+  return "http://127.0.0.1:" + std::to_string(Port()) + std::string(path);
 }
 
 void ScriptedServer::SetResponses(std::vector<std::string> responses) {
@@ -98,10 +87,11 @@ int ScriptedServer::RequestCount() const {
 
 void ScriptedServer::Serve() {
   while (!stopping_) {
-    pollfd fds[2] = {{listener_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    pollfd fds[2] = {{listening_.Fd(), POLLIN, 0},
+                     {listening_.WakeFd(), POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) continue;
     if (fds[1].revents != 0) return;
-    int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    int connection = accept4(listening_.Fd(), nullptr, nullptr, SOCK_CLOEXEC);
     if (connection < 0) continue;
     Answer(connection);
     close(connection);
@@ -114,7 +104,7 @@ void ScriptedServer::Answer(int connection) {
   std::size_t wanted = std::string::npos;
   char buffer[65536];
   while (wanted == std::string::npos || request.size() < wanted) {
-    pollfd fds[2] = {{connection, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    pollfd fds[2] = {{connection, POLLIN, 0}, {listening_.WakeFd(), POLLIN, 0}};
     if (poll(fds, 2, kReadTimeoutMs) <= 0 || fds[1].revents != 0) break;
     ssize_t n = recv(connection, buffer, sizeof buffer, 0);
     if (n <= 0) break;
@@ -139,7 +129,7 @@ void ScriptedServer::Answer(int connection) {
   }
   if (response != nullptr) WriteAll(connection, *response);
   if (options_.holdOpen.count() > 0) {
-    pollfd wake = {wakeRead_, POLLIN, 0};
+    pollfd wake = {listening_.WakeFd(), POLLIN, 0};
     poll(&wake, 1, static_cast<int>(options_.holdOpen.count()));
   }
   shutdown(connection, SHUT_WR);

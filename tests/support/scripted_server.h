@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/loopback_listener.h"
+
 namespace tvcheck::testing {
 
 struct ScriptedServerOptions {
@@ -41,7 +43,7 @@ class ScriptedServer {
   // responses that must name the server's own port.
   void SetResponses(std::vector<std::string> responses);
 
-  int Port() const { return port_; }
+  int Port() const { return listening_.Port(); }
   // "http://127.0.0.1:<port>" followed by path.
   std::string Url(std::string_view path = "/") const;
 
@@ -57,10 +59,7 @@ class ScriptedServer {
 
   std::vector<std::string> responses_;
   ScriptedServerOptions options_;
-  int listener_ = -1;
-  int wakeRead_ = -1;
-  int wakeWrite_ = -1;
-  int port_ = 0;
+  LoopbackListener listening_{"ScriptedServer"};
   std::size_t answered_ = 0;
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;
