@@ -183,12 +183,16 @@ class ProgramUnderXvfb : public ::testing::Test {
   }
 
   // A reparenting window manager that frames windows and answers EWMH.
+  // On a loaded machine openbox now and then gives up on a display that has
+  // only just come up; it is started again when it has ended on its own.
   void StartWindowManager() {
-    windowManager_ = Spawn({"openbox"}, {"DISPLAY=" + display_});
-    ASSERT_GT(windowManager_, 0);
-    for (int i = 0; i < 100; ++i) {
-      if (Tool("wmctrl -m").find("Openbox") != std::string::npos) return;
-      std::this_thread::sleep_for(50ms);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      windowManager_ = Spawn({"openbox"}, {"DISPLAY=" + display_});
+      ASSERT_GT(windowManager_, 0);
+      for (int i = 0; i < 100; ++i) {
+        if (Tool("wmctrl -m").find("Openbox") != std::string::npos) return;
+        if (WaitExit(windowManager_, 50ms) != -1000) break;
+      }
     }
     FAIL() << "openbox did not start";
   }
