@@ -19,4 +19,4 @@ scripts/install-deps.sh
 cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DBUILD_TESTING=OFF -DTVCHECK_BENCHMARKS=OFF >/dev/null
 cmake --build build-run -j "$(nproc)" --target tvcheck >/dev/null
-exec build-run/app/tvcheck
+exec build-run/main/tvcheck

@@ -9,10 +9,11 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   # libraries
   libicu-dev libcurl4-openssl-dev libpcre2-dev qt6-base-dev qt6-qpa-plugins
-  libgl-dev
+  libgl-dev libqt6svg6
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev nginx-light openssl nodejs
   xvfb xdotool x11-utils libx11-dev openbox wmctrl time
+  desktop-file-utils dbus-daemon curl systemd
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # Chinese glyphs for the window

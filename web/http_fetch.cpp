@@ -30,10 +30,6 @@ namespace {
 // A Content-Length above this is not trusted for reserving the body buffer.
 constexpr curl_off_t kMaxReserve = curl_off_t{64} << 20;
 
-bool StartsWithHttps(std::string_view url) {
-  return TextEquals(ToLower(TextLeft(url, 5)), "https");
-}
-
 // libcurl's global set-up, once per process.
 bool CurlReady() {
   static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -85,71 +81,148 @@ class CookieStore {
 using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
-// What one transfer brought back. Redirect responses along the way start it
-// afresh, so it ends up holding the last response.
-struct Response {
-  CURL* easy = nullptr;
+enum class Verb { kGet, kPost, kGetWithBody };
+
+// One request as libcurl is to make it, redirects included.
+struct TransferRequest {
+  Text url;
+  Verb verb = Verb::kGet;
+  std::string body;
+  Text headerText;  // extra lines, "\r\n"-separated
+  Text agent;
+  bool useCookieStore = true;
+  bool followRedirects = true;
+  const Text* proxy = nullptr;  // given: hops taken one by one (HopProxy)
+};
+
+// What one transfer brought back: the last response, when one arrived.
+struct TransferResult {
+  bool arrived = false;
   std::string body;
   std::string headerBlock;  // status line, header lines, blank line
+  long httpStatus = 0;      // of the last response, 0 when none arrived
+  FetchFailure failure = FetchFailure::kNone;
+  std::string reason;
+};
+
+// Filled by libcurl's callbacks while a transfer runs. Redirect responses
+// along the way start it afresh, so it ends up holding the last response.
+struct Receiver {
+  CURL* easy = nullptr;
+  std::string body;
+  std::string headerBlock;
   bool headerBlockDone = false;
   long redirectsAtHeaderEnd = -1;
 };
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count,
                    void* user) {
-  static_cast<Response*>(user)->body.append(data, size * count);
+  static_cast<Receiver*>(user)->body.append(data, size * count);
   return size * count;
 }
 
 std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count,
                          void* user) {
-  auto* response = static_cast<Response*>(user);
+  auto* receiver = static_cast<Receiver*>(user);
   std::string_view line(data, size * count);
   if (line.starts_with("HTTP/")) {
-    response->body.clear();
-    response->headerBlock.clear();
-    response->headerBlockDone = false;
-  } else if (response->headerBlockDone) {
+    receiver->body.clear();
+    receiver->headerBlock.clear();
+    receiver->headerBlockDone = false;
+  } else if (receiver->headerBlockDone) {
     return size * count;  // trailers of a chunked body: not part of the block
   }
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
     line.remove_suffix(1);
   }
-  response->headerBlock.append(line);
-  response->headerBlock.append("\r\n");
+  receiver->headerBlock.append(line);
+  receiver->headerBlock.append("\r\n");
   if (line.empty()) {
-    response->headerBlockDone = true;
-    curl_easy_getinfo(response->easy, CURLINFO_REDIRECT_COUNT,
-                      &response->redirectsAtHeaderEnd);
+    receiver->headerBlockDone = true;
+    curl_easy_getinfo(receiver->easy, CURLINFO_REDIRECT_COUNT,
+                      &receiver->redirectsAtHeaderEnd);
     curl_off_t length = -1;
-    curl_easy_getinfo(response->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
+    curl_easy_getinfo(receiver->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
                       &length);
     if (length > 0 && length <= kMaxReserve) {
-      response->body.reserve(static_cast<std::size_t>(length));
+      receiver->body.reserve(static_cast<std::size_t>(length));
     }
   }
   return size * count;
 }
 
-enum class Verb { kGet, kPost, kGetWithBody };
-
-// Runs one transfer. True when a response arrived: completely, or with its
-// body cut short by the connection or a stall (then the body holds what was
-// read). False when no response arrived (nothing to connect to, TLS refused,
-// too many redirects, ...).
-bool Perform(Response& response) {
-  CURLcode result = curl_easy_perform(response.easy);
-  if (result == CURLE_OK) return !response.headerBlock.empty();
-  if (!response.headerBlockDone) return false;
-  if (result != CURLE_PARTIAL_FILE && result != CURLE_RECV_ERROR &&
-      result != CURLE_OPERATION_TIMEDOUT) {
-    return false;
+FetchFailure FailureOf(CURLcode code) {
+  switch (code) {
+    case CURLE_OK:
+      return FetchFailure::kNone;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return FetchFailure::kHostNotFound;
+    case CURLE_COULDNT_CONNECT:
+      return FetchFailure::kConnectFailed;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+      return FetchFailure::kTlsRefused;
+    case CURLE_OPERATION_TIMEDOUT:
+      return FetchFailure::kTimedOut;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+      return FetchFailure::kBrokenOff;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return FetchFailure::kTooManyRedirects;
+    default:
+      return FetchFailure::kOther;
   }
-  // The failure must belong to the response whose headers we hold, not to
-  // a redirect that was being followed.
-  long redirects = -1;
-  curl_easy_getinfo(response.easy, CURLINFO_REDIRECT_COUNT, &redirects);
-  return redirects == response.redirectsAtHeaderEnd;
+}
+
+// Runs one transfer on a handle set up by Transfer. A response counts as
+// arrived when it came completely, or with its body cut short by the
+// connection or a stall (then the body holds what was read); not when
+// nothing came (nothing to connect to, TLS refused, too many redirects, ...).
+void Perform(CURL* easy, Receiver& receiver, TransferResult& result) {
+  std::array<char, CURL_ERROR_SIZE> words{};
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, words.data());
+  const CURLcode code = curl_easy_perform(easy);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+
+  result.failure = FailureOf(code);
+  result.reason = code == CURLE_OK   ? std::string()
+                  : words[0] != '\0' ? std::string(words.data())
+                                     : std::string(curl_easy_strerror(code));
+  long status = 0;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  if (status != 0) result.httpStatus = status;
+
+  if (code == CURLE_OK) {
+    result.arrived = !receiver.headerBlock.empty();
+    if (!result.arrived) {
+      result.failure = FetchFailure::kBrokenOff;
+      result.reason = "no response header";
+    }
+  } else if (!receiver.headerBlockDone ||
+             (code != CURLE_PARTIAL_FILE && code != CURLE_RECV_ERROR &&
+              code != CURLE_OPERATION_TIMEDOUT)) {
+    result.arrived = false;
+  } else {
+    // The failure must belong to the response whose headers we hold, not to
+    // a redirect that was being followed.
+    long redirects = -1;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
+    result.arrived = redirects == receiver.redirectsAtHeaderEnd;
+  }
+  if (result.arrived) {
+    result.body = std::move(receiver.body);
+    result.headerBlock = std::move(receiver.headerBlock);
+  }
 }
 
 void SetVerb(CURL* easy, Verb verb, const std::string& body) {
@@ -168,7 +241,7 @@ void SetVerb(CURL* easy, Verb verb, const std::string& body) {
 // The proxy for one hop: the given proxy carries plain-http requests only;
 // everything else, and an empty proxy, goes direct.
 const char* HopProxy(std::string_view hopUrl, const Text* proxy) {
-  if (proxy == nullptr || proxy->empty() || StartsWithHttps(hopUrl)) return "";
+  if (proxy == nullptr || proxy->empty() || IsHttpsUrl(hopUrl)) return "";
   return proxy->c_str();
 }
 
@@ -192,157 +265,232 @@ HeaderList BuildHeaderList(const Text& headerText, bool otherHost) {
   return HeaderList(lines, &curl_slist_free_all);
 }
 
-// One request, redirects included. The url given to libcurl is rebuilt from
-// the fetcher's own reading of the address (host, port, path).
-bool Transfer(const Text& url, Verb verb, const std::string& postBody,
-              const Text& headerText, const Text& agent, bool useCookieStore,
-              bool followRedirects, const Text* proxy, Response& response) {
-  if (!CurlReady()) return false;
-  EasyHandle easy(curl_easy_init(), &curl_easy_cleanup);
-  if (!easy) return false;
-  CURL* handle = easy.get();
-  response.easy = handle;
-
-  HeaderList headerList = BuildHeaderList(headerText, false);
-
+// Everything about the handle that does not change from hop to hop.
+void SetUp(CURL* easy, const TransferRequest& request,
+           const curl_slist* headerLines, Receiver& receiver) {
   const internal::HttpFetchSettings& settings = internal::FetchSettings();
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-  curl_easy_setopt(handle, CURLOPT_PATH_AS_IS, 1L);
-  curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.c_str());
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList.get());
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+  curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, request.agent.c_str());
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerLines);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!settings.caFile.empty()) {
-    curl_easy_setopt(handle, CURLOPT_CAINFO, settings.caFile.c_str());
+    curl_easy_setopt(easy, CURLOPT_CAINFO, settings.caFile.c_str());
   }
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
-                   settings.connectTimeoutMs);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, settings.stallSeconds);
-  curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
-  curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnBody);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response);
-  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &OnHeaderLine);
-  curl_easy_setopt(handle, CURLOPT_HEADERDATA, &response);
-  if (useCookieStore) CookieStore::Instance().Attach(handle);
-  SetVerb(handle, verb, postBody);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings.stallSeconds);
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+  curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &receiver);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeaderLine);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &receiver);
+  if (request.useCookieStore) CookieStore::Instance().Attach(easy);
+  SetVerb(easy, request.verb, request.body);
+}
 
-  Text scheme = StartsWithHttps(url) ? "https://" : "http://";
-  Text hopUrl = JoinText(scheme, UrlHost(url), ":",
-                         std::to_string(UrlPort(url)), UrlPath(url));
+TransferResult Failed(FetchFailure failure, std::string reason) {
+  TransferResult result;
+  result.failure = failure;
+  result.reason = std::move(reason);
+  return result;
+}
 
-  // Without a proxy libcurl follows redirects itself. A proxy must not carry
-  // an https hop, and libcurl would apply it to every hop, so then the hops
-  // are taken one by one with the proxy chosen for each.
-  if (proxy == nullptr) {
-    curl_easy_setopt(handle, CURLOPT_PROXY, "");
-    curl_easy_setopt(handle, CURLOPT_URL, hopUrl.c_str());
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS,
-                     static_cast<long>(internal::kMaxRedirects));
-    return Perform(response);
-  }
+// Takes the hops one by one, each with the proxy chosen for it: a proxy must
+// not carry an https hop, and libcurl would apply it to every hop.
+TransferResult TransferHopByHop(CURL* easy, const TransferRequest& request,
+                                Text hopUrl, HeaderList& headerList,
+                                Receiver& receiver) {
   bool leftFirstHost = false;
+  TransferResult result;
   for (int hop = 0;; ++hop) {
-    curl_easy_setopt(handle, CURLOPT_PROXY, HopProxy(hopUrl, proxy));
-    curl_easy_setopt(handle, CURLOPT_URL, hopUrl.c_str());
-    response.headerBlockDone = false;
-    if (!Perform(response)) return false;
+    curl_easy_setopt(easy, CURLOPT_PROXY, HopProxy(hopUrl, request.proxy));
+    curl_easy_setopt(easy, CURLOPT_URL, hopUrl.c_str());
+    receiver.headerBlockDone = false;
+    Perform(easy, receiver, result);
+    if (!result.arrived) return result;
     char* next = nullptr;
-    curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &next);
-    if (!followRedirects || next == nullptr) return true;
-    if (hop == internal::kMaxRedirects) return false;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next);
+    if (!request.followRedirects || next == nullptr) return result;
+    if (hop == internal::kMaxRedirects) {
+      TransferResult tooMany =
+          Failed(FetchFailure::kTooManyRedirects,
+                 "Maximum (" + std::to_string(internal::kMaxRedirects) +
+                     ") redirects followed");
+      tooMany.httpStatus = result.httpStatus;
+      return tooMany;
+    }
     hopUrl = next;
-    const bool otherHost = UrlHost(hopUrl) != UrlHost(url);
+    const bool otherHost = UrlHost(hopUrl) != UrlHost(request.url);
     if (otherHost != leftFirstHost) {
       leftFirstHost = otherHost;
-      headerList = BuildHeaderList(headerText, otherHost);
-      curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList.get());
+      headerList = BuildHeaderList(request.headerText, otherHost);
+      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList.get());
     }
     // As libcurl does when it follows: 301, 302 and 303 turn a request
     // with a body into a plain GET.
-    long status = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-    if (status == 301 || status == 302 || status == 303) {
-      SetVerb(handle, Verb::kGet, postBody);
+    if (result.httpStatus == 301 || result.httpStatus == 302 ||
+        result.httpStatus == 303) {
+      SetVerb(easy, Verb::kGet, request.body);
     }
+    receiver.body.clear();
+    receiver.headerBlock.clear();
   }
 }
 
-Text Fetch(const Text& url, const HttpFetchOptions& options, int depth) {
-  if (depth > internal::kMaxMovedFollowUps) return "";
+// One request, redirects included. The url given to libcurl is rebuilt from
+// the fetcher's own reading of the address (host, port, path).
+TransferResult Transfer(const TransferRequest& request) {
+  if (!CurlReady()) {
+    return Failed(FetchFailure::kOther, "libcurl could not be initialised");
+  }
+  EasyHandle easy(curl_easy_init(), &curl_easy_cleanup);
+  if (!easy) {
+    return Failed(FetchFailure::kOther, "libcurl could not be initialised");
+  }
+  Receiver receiver;
+  receiver.easy = easy.get();
+  HeaderList headerList = BuildHeaderList(request.headerText, false);
+  SetUp(easy.get(), request, headerList.get(), receiver);
 
-  // Omitted outputs are written to these and dropped with them.
-  Text ownCookies, ownNewCookies, ownHeaders, ownLocation, ownRawHeaders;
-  Bytes ownPostBytes;
-  Text& cookies = options.cookies ? *options.cookies : ownCookies;
-  Text& newCookies = options.newCookies ? *options.newCookies : ownNewCookies;
-  Text& headers = options.headers ? *options.headers : ownHeaders;
-  Text& location = options.location ? *options.location : ownLocation;
-  Bytes& postBytes = options.postBytes ? *options.postBytes : ownPostBytes;
-  Text& rawHeaders = options.rawHeaders ? *options.rawHeaders : ownRawHeaders;
-  const bool cookiesGiven = options.cookies != nullptr;
+  const Text hopUrl = JoinText(
+      IsHttpsUrl(request.url) ? "https://" : "http://", UrlHost(request.url),
+      ":", std::to_string(UrlPort(request.url)), UrlPath(request.url));
 
-  Verb verb = options.method == 0   ? Verb::kGet
-              : options.method == 1 ? Verb::kPost
-                                    : Verb::kGetWithBody;
-  Text agent = RequestAgent(headers);
-  Text headerText = headers;
-  AppendDefaultHeaderLines(headerText, url, cookies);
-  Bytes body = postBytes;
-  if (verb != Verb::kGet && body.data.empty())
-    body = TextToBytes(options.postText);
+  // Without a proxy libcurl follows redirects itself.
+  if (request.proxy != nullptr) {
+    return TransferHopByHop(easy.get(), request, hopUrl, headerList, receiver);
+  }
+  curl_easy_setopt(easy.get(), CURLOPT_PROXY, "");
+  curl_easy_setopt(easy.get(), CURLOPT_URL, hopUrl.c_str());
+  curl_easy_setopt(easy.get(), CURLOPT_FOLLOWLOCATION,
+                   request.followRedirects ? 1L : 0L);
+  curl_easy_setopt(easy.get(), CURLOPT_MAXREDIRS,
+                   static_cast<long>(internal::kMaxRedirects));
+  TransferResult result;
+  Perform(easy.get(), receiver, result);
+  return result;
+}
 
-  Response response;
-  if (!Transfer(url, verb, body.data, headerText, agent, !cookiesGiven,
-                options.noRedirect == 0, options.proxy, response)) {
-    return "";  // no response: every output keeps its value
+// The caller's in/out variables: read from the options at the start, worked
+// on as values (a 301 follow-up continues with them), written back to the
+// options that were given at the end. A request without a response changes
+// none of them, so writing back then leaves every output as it was.
+struct FetchVariables {
+  Text cookies, newCookies, headers, location, rawHeaders;
+  Bytes postBytes;
+
+  static FetchVariables Read(const HttpFetchOptions& options) {
+    FetchVariables in;
+    if (options.cookies) in.cookies = *options.cookies;
+    if (options.newCookies) in.newCookies = *options.newCookies;
+    if (options.headers) in.headers = *options.headers;
+    if (options.location) in.location = *options.location;
+    if (options.rawHeaders) in.rawHeaders = *options.rawHeaders;
+    if (options.postBytes) in.postBytes = *options.postBytes;
+    return in;
   }
 
-  headers = std::move(headerText);
-  if (verb != Verb::kGet) postBytes = std::move(body);
-  rawHeaders = std::move(response.headerBlock);
-
-  HeaderScan scan = ScanHeaders(rawHeaders);
-  if (scan.location) location = std::move(*scan.location);
-  newCookies = std::move(scan.newCookies);
-  if (cookiesGiven) MergeCookies(cookies, newCookies);
-  if (location.empty()) location = rawHeaders;
-
-  if (scan.movedPermanently) {
-    // The follow-up gets this call's variables, each as given, so its
-    // outputs land where this call's would have.
-    Text nextUrl = JoinText(location, UrlPath(url));
-    location.clear();
-    Text noProxy;
-    HttpFetchOptions next;
-    next.method = options.method;
-    next.postText = options.postText;
-    next.cookies = &cookies;
-    next.newCookies = &newCookies;
-    next.headers = &headers;
-    next.location = &location;
-    next.noRedirect = options.noRedirect;
-    next.postBytes = &postBytes;
-    next.proxy = options.proxy ? options.proxy : &noProxy;
-    next.rawHeaders = &rawHeaders;
-    return Fetch(nextUrl, next, depth + 1);
+  void WriteBack(const HttpFetchOptions& options) {
+    if (options.cookies) *options.cookies = std::move(cookies);
+    if (options.newCookies) *options.newCookies = std::move(newCookies);
+    if (options.headers) *options.headers = std::move(headers);
+    if (options.location) *options.location = std::move(location);
+    if (options.rawHeaders) *options.rawHeaders = std::move(rawHeaders);
+    if (options.postBytes) *options.postBytes = std::move(postBytes);
   }
+};
 
-  std::string page = std::move(response.body);
-  if (BodyCountsAsUtf8(page, rawHeaders)) {
-    page = Utf8ToAnsi(Bytes(std::move(page))).data;
+// How one request of a fetch is made; a 301 follow-up changes these.
+struct FetchStep {
+  Text url;
+  bool cookiesGiven = false;  // given cookies turn the shared store off
+  const Text* proxy = nullptr;
+};
+
+// The body as the caller reads it: GBK, up to its first zero byte.
+Text PageText(std::string body, std::string_view rawHeaders) {
+  if (BodyCountsAsUtf8(body, rawHeaders)) {
+    body = Utf8ToAnsi(Bytes(std::move(body))).data;
   }
-  // A text ends at its first zero byte.
-  if (const void* zero = std::memchr(page.data(), 0, page.size())) {
-    page.resize(
-        static_cast<std::size_t>(static_cast<const char*>(zero) - page.data()));
+  if (const void* zero = std::memchr(body.data(), 0, body.size())) {
+    body.resize(
+        static_cast<std::size_t>(static_cast<const char*>(zero) - body.data()));
   }
-  return page;
+  return body;
+}
+
+FetchResult Fetch(const Text& url, const HttpFetchOptions& options) {
+  FetchVariables vars = FetchVariables::Read(options);
+  const Verb verb = options.method == 0   ? Verb::kGet
+                    : options.method == 1 ? Verb::kPost
+                                          : Verb::kGetWithBody;
+  const Text noProxy;
+  FetchStep step{url, options.cookies != nullptr, options.proxy};
+  FetchResult result;
+
+  for (int followUps = 0;; ++followUps) {
+    if (followUps > internal::kMaxMovedFollowUps) {
+      result.page.clear();
+      result.responseArrived = false;
+      result.failure = FetchFailure::kTooManyRedirects;
+      result.reason = "Maximum (" +
+                      std::to_string(internal::kMaxMovedFollowUps) +
+                      ") moved-permanently follow-ups made";
+      break;
+    }
+    TransferRequest request;
+    request.url = step.url;
+    request.verb = verb;
+    request.agent = RequestAgent(vars.headers);
+    request.headerText = vars.headers;
+    AppendDefaultHeaderLines(request.headerText, step.url, vars.cookies);
+    Bytes body = vars.postBytes;
+    if (verb != Verb::kGet && body.data.empty()) {
+      body = TextToBytes(options.postText);
+    }
+    request.body = body.data;
+    request.useCookieStore = !step.cookiesGiven;
+    request.followRedirects = options.noRedirect == 0;
+    request.proxy = step.proxy;
+
+    TransferResult transfer = Transfer(request);
+    if (transfer.httpStatus != 0) result.httpStatus = transfer.httpStatus;
+    result.failure = transfer.failure;
+    result.reason = std::move(transfer.reason);
+    result.responseArrived = transfer.arrived;
+    if (!transfer.arrived) {
+      result.page.clear();  // no response: every output keeps its value
+      break;
+    }
+
+    vars.headers = std::move(request.headerText);
+    if (verb != Verb::kGet) vars.postBytes = std::move(body);
+    vars.rawHeaders = std::move(transfer.headerBlock);
+    HeaderScan scan = ScanHeaders(vars.rawHeaders);
+    if (scan.location) vars.location = std::move(*scan.location);
+    vars.newCookies = std::move(scan.newCookies);
+    if (step.cookiesGiven) MergeCookies(vars.cookies, vars.newCookies);
+    if (vars.location.empty()) vars.location = vars.rawHeaders;
+
+    if (!scan.movedPermanently) {
+      result.page = PageText(std::move(transfer.body), vars.rawHeaders);
+      break;
+    }
+    // The follow-up continues with this request's variables, and always
+    // with cookies and a proxy given, as a caller passing them on would.
+    step.url = JoinText(vars.location, UrlPath(step.url));
+    vars.location.clear();
+    step.cookiesGiven = true;
+    step.proxy = options.proxy ? options.proxy : &noProxy;
+  }
+  vars.WriteBack(options);
+  return result;
 }
 
 }  // namespace
@@ -359,8 +507,12 @@ void ClearSharedCookieStore() {
 
 }  // namespace internal
 
+FetchResult FetchPage(const Text& url, const HttpFetchOptions& options) {
+  return Fetch(url, options);
+}
+
 Text HttpFetch(const Text& url, const HttpFetchOptions& options) {
-  return Fetch(url, options, 0);
+  return FetchPage(url, options).page;
 }
 
 }  // namespace tvcheck

@@ -1,4 +1,5 @@
-// Fetching one web page over HTTP or HTTPS. Every failure gives "".
+// Fetching one web page over HTTP or HTTPS: FetchPage tells what happened,
+// HttpFetch gives the page alone ("" on every failure).
 #ifndef TVCHECK_WEB_HTTP_FETCH_H_
 #define TVCHECK_WEB_HTTP_FETCH_H_
 
@@ -27,11 +28,43 @@ struct HttpFetchOptions {
   Text* rawHeaders = nullptr;   // out: status line and header lines
 };
 
+// Why a fetch ended without the whole of its last response.
+enum class FetchFailure {
+  kNone,              // the response arrived whole
+  kHostNotFound,      // the host name did not resolve
+  kConnectFailed,     // connection refused, or the host unreachable
+  kTlsRefused,        // TLS handshake or certificate verification failed
+  kTimedOut,          // connecting or the transfer took too long
+  kBrokenOff,         // the connection broke off before the end
+  kTooManyRedirects,  // redirects went on past the bound
+  kOther,             // anything else; reason holds libcurl's text
+};
+
+// What one fetch brought back.
+struct FetchResult {
+  // What HttpFetch returns: the body as GBK text up to its first zero byte,
+  // what arrived of it when the transfer broke off, "" without a response.
+  Text page;
+  // Status code of the last response whose header block arrived, 0 when
+  // none did.
+  long httpStatus = 0;
+  // Whether a response counts as arrived: the page and the outputs were
+  // taken from it. False means every output kept its value.
+  bool responseArrived = false;
+  FetchFailure failure = FetchFailure::kNone;
+  // libcurl's own words for the failure ("" when there was none).
+  std::string reason;
+};
+
+// One fetch with everything that is known about how it went. Outputs of
+// options are written exactly as HttpFetch writes them.
+FetchResult FetchPage(const Text& url, const HttpFetchOptions& options = {});
+
 // The response body as GBK text (converted when it declares UTF-8), up to
 // its first zero byte. Certificates are verified. When no response arrives
 // (nothing listens, TLS refused, a time-out before the response, too many
 // redirects) the result is "" and no output is written; a body cut short
-// gives what arrived.
+// gives what arrived. The page of FetchPage.
 Text HttpFetch(const Text& url, const HttpFetchOptions& options = {});
 
 }  // namespace tvcheck

@@ -40,7 +40,11 @@ int UrlPort(std::string_view url) {
   const Text host = UrlHost(url, false, true);
   const int colon = FindTextReverse(host, ":", false);
   if (colon != -1) return TextToInt(TextRight(host, TextLength(host) - colon));
-  return TextEquals(TextLeft(ToLower(url), 5), "https") ? 443 : 80;
+  return IsHttpsUrl(url) ? 443 : 80;
+}
+
+bool IsHttpsUrl(std::string_view url) {
+  return TextEquals(ToLower(TextLeft(url, 5)), "https");
 }
 
 Text UrlPath(std::string_view url) {

@@ -16,6 +16,9 @@ Text UrlHost(std::string_view url, bool mainDomain = false,
 // The port written in the URL, else 443 for "https..." and 80 otherwise.
 int UrlPort(std::string_view url);
 
+// Whether the URL names the https scheme (its first five letters, any case).
+bool IsHttpsUrl(std::string_view url);
+
 // Everything from the first "/" after the host, in the URL's own case; "/"
 // when there is none.
 Text UrlPath(std::string_view url);

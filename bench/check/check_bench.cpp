@@ -15,11 +15,11 @@
 #include <optional>
 #include <string>
 
-#include "app/check_command.h"
-#include "app/check_view.h"
 #include "bench/support/page_server.h"
 #include "bench/support/raw_get.h"
 #include "bench/support/results_page.h"
+#include "check/check_command.h"
+#include "check/title_result.h"
 #include "text/code_page.h"
 
 namespace tvcheck::bench {
@@ -39,7 +39,7 @@ struct Service {
         prefix(SearchAddressPrefix(server.HostAndPort())) {}
   std::string page;
   PageServer server;
-  Text prefix;
+  std::string prefix;
 };
 
 const Service& TheService() {
@@ -47,35 +47,16 @@ const Service& TheService() {
   return service;
 }
 
-// Keeps what the check shows; draws nothing.
-class RecordingView : public CheckView {
- public:
-  Text TitleText() override { return title; }
-  void SetStatusText(const Text& text) override { status = text; }
-  void SetEpisodeText(const Text& text) override { episode = text; }
-  int ShowMessage(const Text& message, int /*buttons*/,
-                  const std::optional<Text>& /*caption*/) override {
-    shown = message;
-    return 1;
-  }
-
-  Text title = FromUtf8("电视剧");
-  Text status;
-  Text episode;
-  Text shown;
-};
-
 void BM_CheckOurs(benchmark::State& state) {
   const Service& service = TheService();
-  RecordingView view;
+  TitleResult result;
   for (auto _ : state) {
-    view.status.clear();
-    view.episode.clear();
-    CheckCommand(view, service.prefix);
-    benchmark::DoNotOptimize(view.episode.data());
+    MemoryView view("电视剧");
+    result = view.Result(CheckCommand(view, service.prefix));
+    benchmark::DoNotOptimize(result.episode.data());
   }
-  if (view.status != FromUtf8("更新至：") ||
-      view.episode != FromUtf8("第12集") || !view.shown.empty()) {
+  if (result.status != "更新至：" || result.episode != "第12集" ||
+      result.message) {
     state.SkipWithError("the check did not read the card");
   }
 }

@@ -10,13 +10,13 @@ build_dir=${BUILD_DIR:-build-release}
 cmake --build "$build_dir" -j "$(nproc)" --target tvcheck_check_once_probe \
   bare_qt_first_paint_probe results_page_server >/dev/null
 
-ours=$build_dir/bench/app/tvcheck_check_once_probe
-bare=$build_dir/bench/app/bare_qt_first_paint_probe
+ours=$build_dir/bench/window/tvcheck_check_once_probe
+bare=$build_dir/bench/window/bare_qt_first_paint_probe
 runs=${RSS_RUNS:-7}
 export QT_QPA_PLATFORM=offscreen
 
 out=$(mktemp -d)
-"$build_dir/bench/app/results_page_server" >"$out/port" &
+"$build_dir/bench/window/results_page_server" >"$out/port" &
 server=$!
 trap 'kill $server 2>/dev/null; rm -rf "$out"' EXIT
 for _ in $(seq 50); do [ -s "$out/port" ] && break; sleep 0.1; done

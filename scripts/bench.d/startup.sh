@@ -16,8 +16,8 @@ fi
 cmake --build "$build_dir" -j "$(nproc)" \
   --target tvcheck_first_paint_probe bare_qt_first_paint_probe >/dev/null
 
-ours=$build_dir/bench/app/tvcheck_first_paint_probe
-bare=$build_dir/bench/app/bare_qt_first_paint_probe
+ours=$build_dir/bench/window/tvcheck_first_paint_probe
+bare=$build_dir/bench/window/bare_qt_first_paint_probe
 runs=${STARTUP_RUNS:-15}
 export QT_QPA_PLATFORM=offscreen
 

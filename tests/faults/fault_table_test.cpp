@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/check_command.h"
-#include "tests/app/recording_view.h"
+#include "check/check_command.h"
+#include "tests/check/recording_view.h"
 #include "tests/faults/fault_server.h"
 #include "tests/support/tls_server.h"
 #include "text/code_page.h"
@@ -31,8 +31,6 @@ using ::testing::ElementsAre;
 using testing::FaultServer;
 using testing::RecordingView;
 using testing::TlsServer;
-
-const char kNotFound[] = "message 请输入正确的电视剧/动漫名 buttons 0";
 
 // A GBK results page with a card whose spans hold status and episode.
 std::string Page(std::string_view status = FromUtf8("更新至"),
@@ -66,6 +64,10 @@ struct Row {
   testing::FaultBehaviour behaviour;
   std::optional<CertKind> cert;
   Read read;
+  // How the fetch ended, and the cause the check gives for it when there is
+  // no card ("" for libcurl's own words).
+  FetchFailure failure;
+  std::string cause;
   std::string page;  // GBK
   std::string episodeUtf8 = "第12集";
   // Bytes of 'x' that follow the page, in what is served and what is read
@@ -96,6 +98,8 @@ std::vector<Row> Rows() {
                   },
                   {},
                   Read::kExactly,
+                  FetchFailure::kBrokenOff,
+                  "连接中断",
                   page});
   rows.push_back({"TruncatedChunkedBody",
                   [page](FaultServer&, int& fd) {
@@ -109,6 +113,8 @@ std::vector<Row> Rows() {
                   },
                   {},
                   Read::kExactly,
+                  FetchFailure::kBrokenOff,
+                  "连接中断",
                   page});
   rows.push_back({"AcceptsAndNeverAnswers",
                   [](FaultServer& server, int& fd) {
@@ -117,6 +123,8 @@ std::vector<Row> Rows() {
                   },
                   {},
                   Read::kNothing,
+                  FetchFailure::kTimedOut,
+                  "连接超时",
                   ""});
   rows.push_back({"SlowDripPastStall",
                   [page](FaultServer& server, int& fd) {
@@ -133,6 +141,8 @@ std::vector<Row> Rows() {
                   },
                   {},
                   Read::kPrefix,
+                  FetchFailure::kTimedOut,
+                  "连接超时",
                   page});
   rows.push_back({"MovedPermanentlyLoop",
                   [](FaultServer& server, int& fd) {
@@ -143,6 +153,8 @@ std::vector<Row> Rows() {
                   },
                   {},
                   Read::kNothing,
+                  FetchFailure::kTooManyRedirects,
+                  "重定向次数过多",
                   ""});
   rows.push_back({"HeaderBlockOf100KiB",
                   [page](FaultServer&, int& fd) {
@@ -155,6 +167,8 @@ std::vector<Row> Rows() {
                   },
                   {},
                   Read::kExactly,
+                  FetchFailure::kNone,
+                  "",
                   page});
   rows.push_back({"ZeroByteInBody",
                   [page](FaultServer&, int& fd) {
@@ -164,6 +178,8 @@ std::vector<Row> Rows() {
                   },
                   {},
                   Read::kExactly,
+                  FetchFailure::kNone,
+                  "",
                   page});
   {
     // Declared UTF-8 but holding bytes that no UTF-8 has: each malformed
@@ -176,6 +192,8 @@ std::vector<Row> Rows() {
          },
          {},
          Read::kExactly,
+         FetchFailure::kNone,
+         "",
          Page("airing",
               "ep?"
               "?!"),
@@ -189,6 +207,8 @@ std::vector<Row> Rows() {
                   },
                   {},
                   Read::kExactly,
+                  FetchFailure::kNone,
+                  "",
                   page,
                   "第12集",
                   kFiftyMiB});
@@ -198,18 +218,45 @@ std::vector<Row> Rows() {
                   },
                   {},
                   Read::kNothing,
+                  FetchFailure::kOther,
+                  "",
                   ""});
-  rows.push_back(
-      {"ImmediateClose", [](FaultServer&, int&) {}, {}, Read::kNothing, ""});
-  rows.push_back(
-      {"UntrustedCertificate", {}, CertKind::kUntrusted, Read::kNothing, ""});
-  rows.push_back(
-      {"ExpiredCertificate", {}, CertKind::kExpired, Read::kNothing, ""});
-  rows.push_back(
-      {"WrongHostCertificate", {}, CertKind::kWrongHost, Read::kNothing, ""});
+  rows.push_back({"ImmediateClose",
+                  [](FaultServer&, int&) {},
+                  {},
+                  Read::kNothing,
+                  FetchFailure::kBrokenOff,
+                  "连接中断",
+                  ""});
+  rows.push_back({"UntrustedCertificate",
+                  {},
+                  CertKind::kUntrusted,
+                  Read::kNothing,
+                  FetchFailure::kTlsRefused,
+                  "证书验证失败",
+                  ""});
+  rows.push_back({"ExpiredCertificate",
+                  {},
+                  CertKind::kExpired,
+                  Read::kNothing,
+                  FetchFailure::kTlsRefused,
+                  "证书验证失败",
+                  ""});
+  rows.push_back({"WrongHostCertificate",
+                  {},
+                  CertKind::kWrongHost,
+                  Read::kNothing,
+                  FetchFailure::kTlsRefused,
+                  "证书验证失败",
+                  ""});
   // The control for the three above: the same way in, a sound certificate.
-  rows.push_back(
-      {"GoodCertificate", {}, CertKind::kGood, Read::kExactly, page});
+  rows.push_back({"GoodCertificate",
+                  {},
+                  CertKind::kGood,
+                  Read::kExactly,
+                  FetchFailure::kNone,
+                  "",
+                  page});
   return rows;
 }
 
@@ -289,18 +336,32 @@ TEST_P(FaultTableTest, FetchAndCheckEndAsStated) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, kBound);
   ExpectRead(row, read);
 
+  internal::ClearSharedCookieStore();
+  const FetchResult fetched = FetchPage(fetchUrl);
+  EXPECT_EQ(fetched.failure, row.failure) << fetched.reason;
+  EXPECT_EQ(fetched.reason.empty(), row.failure == FetchFailure::kNone)
+      << fetched.reason;
+  EXPECT_EQ(fetched.page, read);
+
   RecordingView view("测试");
   // What the labels show before the check: left from an earlier one.
-  view.status = FromUtf8("已完结：");
-  view.episode = FromUtf8("第3集");
+  view.status = "已完结：";
+  view.episode = "第3集";
   started = std::chrono::steady_clock::now();
-  CheckCommand(
+  const CheckOutcome outcome = CheckCommand(
       view, SearchAddressPrefix("127.0.0.1:" + std::to_string(server->Port())));
   EXPECT_LT(std::chrono::steady_clock::now() - started, kBound);
   if (row.read == Read::kNothing || row.read == Read::kPrefix) {
-    EXPECT_THAT(view.calls, ElementsAre("fetch", kNotFound));
-    EXPECT_EQ(ToUtf8(view.status), "已完结：");
-    EXPECT_EQ(ToUtf8(view.episode), "第3集");
+    const std::string unreachable =
+        "message " + std::string(kUnreachableMessage) + "\n";
+    ASSERT_EQ(view.calls.size(), 2u);
+    EXPECT_EQ(view.calls[0], "fetch");
+    EXPECT_TRUE(view.calls[1].starts_with(unreachable)) << view.calls[1];
+    const std::string cause = view.calls[1].substr(unreachable.size());
+    EXPECT_EQ(cause, row.cause.empty() ? fetched.reason : row.cause);
+    EXPECT_EQ(outcome.kind, CheckOutcomeKind::kFailed);
+    EXPECT_EQ(view.status, "已完结：");
+    EXPECT_EQ(view.episode, "第3集");
   } else {
     EXPECT_THAT(view.calls, ElementsAre("fetch", "status 更新至：",
                                         "episode " + row.episodeUtf8));

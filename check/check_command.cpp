@@ -1,0 +1,132 @@
+#include "check/check_command.h"
+
+#include <array>
+
+#include "regex/regex_object.h"
+#include "text/code_page.h"
+#include "text/text_between.h"
+#include "text/url_encode.h"
+#include "web/http_fetch.h"
+#include "web/url_parts.h"
+
+namespace tvcheck {
+namespace {
+
+// The series card of the results page sits between its poster style rule and
+// the next uncompressed script block.
+constexpr std::string_view kCardStart =
+    ".op-zx-new-tvideo-poster,.op-zx-new-tvideo-poster img{height:161px;}";
+constexpr std::string_view kCardEnd = "<script data-compress=\"off\">";
+// Group 1: the status word, group 2: the latest episode.
+constexpr std::string_view kCardPattern =
+    "small\">(.{3,6})</span><span>(.*?)</span>";
+
+constexpr std::string_view kAiringCaption = "更新至：";
+constexpr std::string_view kFinishedCaption = "已完结：";
+constexpr std::string_view kFinishedWord = "已完结";
+
+constexpr std::array<std::string_view, 4> kOutcomeNames = {"airing", "finished",
+                                                           "no_card", "failed"};
+
+// The second line of the message for a fetch that got no whole response.
+std::string FailureCause(const FetchResult& fetch, const Text& url) {
+  switch (fetch.failure) {
+    case FetchFailure::kHostNotFound:
+      return "找不到主机 " + ToUtf8(UrlHost(url));
+    case FetchFailure::kConnectFailed:
+      return "连接被拒绝";
+    case FetchFailure::kTimedOut:
+      return "连接超时";
+    case FetchFailure::kBrokenOff:
+      return "连接中断";
+    case FetchFailure::kTlsRefused:
+      return "证书验证失败";
+    case FetchFailure::kTooManyRedirects:
+      return "重定向次数过多";
+    case FetchFailure::kNone:
+    case FetchFailure::kOther:
+      break;
+  }
+  return fetch.reason;
+}
+
+// Why a page without a card has none, when that is known.
+std::string NoCardMessage(const FetchResult& fetch, const Text& url) {
+  if (fetch.failure != FetchFailure::kNone) {
+    return std::string(kUnreachableMessage) + "\n" + FailureCause(fetch, url);
+  }
+  if (fetch.httpStatus >= 400) {
+    return "检测失败：搜索服务返回错误（HTTP " +
+           std::to_string(fetch.httpStatus) + "）。";
+  }
+  return std::string(kNotFoundMessage);
+}
+
+}  // namespace
+
+std::string_view OutcomeName(CheckOutcomeKind kind) {
+  return kOutcomeNames[static_cast<std::size_t>(kind)];
+}
+
+std::optional<CheckOutcomeKind> OutcomeFromName(std::string_view name) {
+  for (std::size_t i = 0; i < kOutcomeNames.size(); ++i) {
+    if (kOutcomeNames[i] == name) return static_cast<CheckOutcomeKind>(i);
+  }
+  return std::nullopt;
+}
+
+std::string SearchAddressPrefix(std::string_view host) {
+  return JoinText(std::string_view("http://"), host,
+                  std::string_view("/s?wd="));
+}
+
+CheckOutcome CheckCommand(CheckView& view, std::string_view searchPrefix) {
+  RegexObject regex;
+  CheckOutcome outcome;
+
+  outcome.title = view.TitleText();
+  const Text title = FromUtf8(outcome.title);
+  const Text encodedTitle = UrlEncode(title, /*keep=*/true, /*viaUtf8=*/true);
+  const Text url = JoinText(searchPrefix, encodedTitle);
+  outcome.url = ToUtf8(url);
+  // Only the page and how the fetch went are wanted: cookies, headers and
+  // redirects stay the fetcher's business.
+  FetchResult fetch;
+  view.RunBlocking([&] { fetch = FetchPage(url); });
+  const Text& page = fetch.page;
+  outcome.httpStatus = fetch.httpStatus;
+  outcome.pageBytes = page.size();
+  outcome.fetchFailure = fetch.reason;
+
+  const Text card = TextBetween(page, kCardStart, kCardEnd);
+  regex.Create(kCardPattern, card);
+  const Text status = regex.SubmatchText(1, 1);
+  outcome.statusWord = ToUtf8(status);
+  outcome.episodeWord = ToUtf8(regex.SubmatchText(1, 2));
+
+  // An empty status word is found in any non-empty card, so only a page
+  // without a card ends here.
+  if (FindText(card, status, /*ignoreCase=*/false) == -1) {
+    outcome.message = NoCardMessage(fetch, url);
+    outcome.kind =
+        fetch.failure != FetchFailure::kNone || fetch.httpStatus >= 400
+            ? CheckOutcomeKind::kFailed
+            : CheckOutcomeKind::kNoCard;
+    view.ShowMessage(*outcome.message);
+  } else {
+    outcome.cardFound = true;
+    outcome.kind = CheckOutcomeKind::kAiring;
+    outcome.status = std::string(kAiringCaption);
+    view.SetStatusText(*outcome.status);
+    outcome.episode = outcome.episodeWord;
+    view.SetEpisodeText(*outcome.episode);
+  }
+  if (TextEquals(regex.SubmatchText(1, 1), FromUtf8(kFinishedWord))) {
+    outcome.kind = CheckOutcomeKind::kFinished;
+    outcome.status = std::string(kFinishedCaption);
+    view.SetStatusText(*outcome.status);
+  }
+  return outcome;
+}
+
+}  // namespace tvcheck

@@ -1,0 +1,48 @@
+// What one check found out, as plain data in UTF-8: what the user was shown,
+// and what a front end logs about how it went.
+#ifndef TVCHECK_CHECK_CHECK_OUTCOME_H_
+#define TVCHECK_CHECK_CHECK_OUTCOME_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tvcheck {
+
+enum class CheckOutcomeKind {
+  kAiring,    // a card whose status word is not "已完结"
+  kFinished,  // a card whose status word is "已完结"
+  kNoCard,    // a page without a card: the title is not recognised
+  kFailed,    // no card, and the fetch failed or the service answered >= 400
+};
+
+// "airing", "finished", "no_card" or "failed".
+std::string_view OutcomeName(CheckOutcomeKind kind);
+// The kind so named, or nothing for any other text.
+std::optional<CheckOutcomeKind> OutcomeFromName(std::string_view name);
+
+struct CheckOutcome {
+  CheckOutcomeKind kind = CheckOutcomeKind::kNoCard;
+  std::string title;  // as checked
+  std::string url;    // the request address
+  // Label texts this check wrote; nothing when it left a label alone.
+  std::optional<std::string> status;
+  std::optional<std::string> episode;
+  // The message shown instead, when there was no card.
+  std::optional<std::string> message;
+
+  // How it went, for diagnostics.
+  long httpStatus = 0;  // 0: no response arrived
+  std::size_t pageBytes = 0;
+  bool cardFound = false;
+  std::string statusWord;   // group 1 of the first match
+  std::string episodeWord;  // group 2
+  // libcurl's words when the fetch did not end normally, even when the card
+  // was found in what arrived; "" otherwise.
+  std::string fetchFailure;
+};
+
+}  // namespace tvcheck
+
+#endif  // TVCHECK_CHECK_CHECK_OUTCOME_H_

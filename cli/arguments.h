@@ -1,0 +1,54 @@
+// The command line as plain data: which command, its options and its titles.
+#ifndef TVCHECK_CLI_ARGUMENTS_H_
+#define TVCHECK_CLI_ARGUMENTS_H_
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tvcheck::cli {
+
+// Exit statuses of the command line.
+inline constexpr int kExitAllFound = 0;     // every title gave a card
+inline constexpr int kExitSomeNoCard = 1;   // some title had no card
+inline constexpr int kExitFetchFailed = 2;  // some fetch failed
+inline constexpr int kExitWatchList = 3;    // the watch list could not be used
+inline constexpr int kExitUsage = 64;       // the command line is wrong
+
+enum class Command {
+  kWindow,  // no arguments at all
+  kHelp,
+  kVersion,
+  kCheck,
+  kWatchAdd,
+  kWatchRemove,
+  kWatchList,
+  kWatchRun,
+};
+
+struct Arguments {
+  Command command = Command::kWindow;
+  bool json = false;
+  bool notify = false;
+  double intervalSeconds = 1.0;
+  // UTF-8, as given; for check a lone "-" means: read them from stdin.
+  std::vector<std::string> titles;
+  bool titlesFromStdin = false;
+};
+
+struct UsageError {
+  std::string message;  // one line, without the program name
+};
+
+// Reads argv (argv[0] is the program). Options come before the titles; "--"
+// ends them, so that a title may start with "-".
+std::variant<Arguments, UsageError> ParseArguments(
+    const std::vector<std::string>& args);
+
+// The short usage line printed after a usage error, and the whole --help.
+std::string UsageLine();
+std::string HelpText();
+
+}  // namespace tvcheck::cli
+
+#endif  // TVCHECK_CLI_ARGUMENTS_H_

@@ -1,0 +1,119 @@
+#include "cli/command_line.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <thread>
+
+#include "check/check_command.h"
+#include "check/title_result.h"
+#include "cli/arguments.h"
+#include "cli/result_line.h"
+#include "cli/watch_commands.h"
+#include "frontend/check_log.h"
+
+#ifndef TVCHECK_VERSION
+#error "TVCHECK_VERSION must name the version"
+#endif
+
+namespace tvcheck::cli {
+namespace {
+
+void Print(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+
+// Any bytes as valid UTF-8: what is not becomes U+FFFD.
+std::string ValidUtf8(const std::string& bytes) {
+  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))
+      .toStdString();
+}
+
+// The titles one at a time: from the arguments, or lines of stdin.
+class TitleSource {
+ public:
+  explicit TitleSource(const Arguments& args) : args_(args) {}
+
+  std::optional<std::string> Next() {
+    if (!args_.titlesFromStdin) {
+      if (next_ >= args_.titles.size()) return std::nullopt;
+      return ValidUtf8(args_.titles[next_++]);
+    }
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) return ValidUtf8(line);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  const Arguments& args_;
+  std::size_t next_ = 0;
+};
+
+int RunCheck(const Arguments& args, const std::string& searchPrefix) {
+  TitleSource titles(args);
+  bool anyNoCard = false;
+  bool anyFailed = false;
+  bool first = true;
+  while (const std::optional<std::string> title = titles.Next()) {
+    if (!first) PauseBetweenRequests(args.intervalSeconds);
+    first = false;
+    const TitleResult result = CheckOneTitle(*title, searchPrefix);
+    anyNoCard |= result.kind == CheckOutcomeKind::kNoCard;
+    anyFailed |= result.kind == CheckOutcomeKind::kFailed;
+    Print(stdout,
+          args.json ? JsonLine(ResultJson(result)) : ResultLine(result));
+  }
+  return ExitStatusFor(anyNoCard, anyFailed);
+}
+
+}  // namespace
+
+void PauseBetweenRequests(double seconds) {
+  if (seconds <= 0) return;
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+TitleResult CheckOneTitle(const std::string& title,
+                          const std::string& searchPrefix) {
+  MemoryView view(title);
+  const CheckOutcome outcome = CheckCommand(view, searchPrefix);
+  LogCheck(outcome);
+  return view.Result(outcome);
+}
+
+bool WantsCommandLine(int argc, char** /*argv*/) { return argc > 1; }
+
+int RunCommandLine(int argc, char** argv, std::string_view searchHost) {
+  const std::vector<std::string> argList(argv, argv + argc);
+  const auto parsed = ParseArguments(argList);
+  if (const auto* error = std::get_if<UsageError>(&parsed)) {
+    Print(stderr, "tvcheck: " + error->message + "\n" + UsageLine() +
+                      "\nTry 'tvcheck --help' for more.\n");
+    return kExitUsage;
+  }
+  const Arguments& args = std::get<Arguments>(parsed);
+  switch (args.command) {
+    case Command::kHelp:
+      Print(stdout, HelpText());
+      return 0;
+    case Command::kVersion:
+      Print(stdout, "tvcheck " TVCHECK_VERSION "\n");
+      return 0;
+    default:
+      break;
+  }
+
+  QCoreApplication app(argc, argv);
+  const std::string searchPrefix = SearchAddressPrefix(searchHost);
+  if (args.command == Command::kCheck) return RunCheck(args, searchPrefix);
+  return RunWatchCommand(args, searchPrefix);
+}
+
+}  // namespace tvcheck::cli

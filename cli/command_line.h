@@ -1,0 +1,23 @@
+// The command line: check titles from a terminal or a script, and keep the
+// watch list, without a window.
+#ifndef TVCHECK_CLI_COMMAND_LINE_H_
+#define TVCHECK_CLI_COMMAND_LINE_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tvcheck::cli {
+
+// Whether these arguments (argv[0] first) are for the command line rather
+// than the window: any argument at all.
+bool WantsCommandLine(int argc, char** argv);
+
+// Runs the command the arguments name, asking the search service at
+// searchHost ("host" or "host:port"). Returns the exit status. Needs no
+// display: it runs on a QCoreApplication of its own.
+int RunCommandLine(int argc, char** argv, std::string_view searchHost);
+
+}  // namespace tvcheck::cli
+
+#endif  // TVCHECK_CLI_COMMAND_LINE_H_

@@ -1,0 +1,23 @@
+// Diagnostics of the checks, the Qt way: the categories "tvcheck.check" and
+// "tvcheck.watch". Turn them on with
+//   QT_LOGGING_RULES="tvcheck.*.debug=true" tvcheck
+#ifndef TVCHECK_FRONTEND_CHECK_LOG_H_
+#define TVCHECK_FRONTEND_CHECK_LOG_H_
+
+#include <QLoggingCategory>
+
+#include "check/check_outcome.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcCheck)
+Q_DECLARE_LOGGING_CATEGORY(lcWatch)
+
+namespace tvcheck {
+
+// At debug level: the address asked, the HTTP status, the body size, whether
+// the card was found and its two groups. A failed fetch or an error status
+// is also logged as a warning, with libcurl's own words.
+void LogCheck(const CheckOutcome& outcome);
+
+}  // namespace tvcheck
+
+#endif  // TVCHECK_FRONTEND_CHECK_LOG_H_

@@ -1,0 +1,418 @@
+// The real window on the offscreen platform: layout, looks, tab order, and
+// checks run through the button against a loopback search service.
+#include "window/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "check/check_command.h"
+#include "tests/check/page_fixtures.h"
+#include "tests/support/scripted_server.h"
+#include "text/code_page.h"
+#include "text/fatal_error.h"
+#include "window/message_box.h"
+#include "window/program.h"
+
+namespace tvcheck {
+namespace {
+
+using testing::CardSpans;
+using testing::PageWithCard;
+using testing::ScriptedServer;
+using testing::Utf8Page;
+
+std::string Prefix(const ScriptedServer& server) {
+  return SearchAddressPrefix("127.0.0.1:" + std::to_string(server.Port()));
+}
+
+// What a modal box showed before the test closed it.
+struct SeenBox {
+  bool seen = false;
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  int buttonCount = 0;
+  Qt::WindowModality modality = Qt::NonModal;
+};
+
+// Closes the next modal message box as soon as it shows, remembering it.
+void CloseNextBox(SeenBox& seen) {
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, [poll, &seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    seen.seen = true;
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    seen.buttonCount = static_cast<int>(box->buttons().size());
+    seen.modality = box->windowModality();
+    box->button(QMessageBox::Ok)->click();
+    poll->deleteLater();
+    poll->stop();
+  });
+  poll->start(10);
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void Open(const std::string& prefix) {
+    window_ = std::make_unique<MainWindow>(prefix);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    edit_ = window_->findChild<QLineEdit*>("TitleEdit");
+    button_ = window_->findChild<QPushButton*>("CheckButton");
+    status_ = window_->findChild<QLabel*>("StatusLabel");
+    episode_ = window_->findChild<QLabel*>("EpisodeLabel");
+    ASSERT_TRUE(edit_ && button_ && status_ && episode_);
+  }
+
+  void Check(const QString& title) {
+    edit_->setText(title);
+    QTest::mouseClick(button_, Qt::LeftButton);
+  }
+
+  std::unique_ptr<MainWindow> window_;
+  QLineEdit* edit_ = nullptr;
+  QPushButton* button_ = nullptr;
+  QLabel* status_ = nullptr;
+  QLabel* episode_ = nullptr;
+};
+
+TEST_F(MainWindowTest, OuterSizeAndCentredPosition) {
+  Open("http://127.0.0.1:1/s?wd=");
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(window_->frameGeometry(),
+            QRect(MainWindow::CentredPosition(screen), QSize(300, 178)));
+  EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
+  EXPECT_EQ(window_->windowTitle(), QString("电视/动漫检测更新"));
+  const Qt::WindowFlags flags = window_->windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(window_->palette().color(QPalette::Window),
+            window_->palette().color(QPalette::Button));
+  EXPECT_TRUE(window_->autoFillBackground());
+}
+
+TEST(CentredPosition, HalvesRoundTowardZero) {
+  struct {
+    QRect screen;
+    QPoint expected;
+  } const cases[] = {
+      {{0, 0, 800, 600}, {250, 211}},
+      {{0, 0, 1025, 769}, {362, 295}},
+      {{0, 0, 299, 177}, {0, 0}},      // -0.5 rounds to 0, not -1
+      {{0, 0, 200, 100}, {-50, -39}},  // -39.5 rounds to -39
+      {{1920, 0, 1280, 1024}, {1920 + 490, 423}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MainWindow::CentredPosition(c.screen), c.expected)
+        << c.screen.width() << "x" << c.screen.height();
+  }
+}
+
+TEST_F(MainWindowTest, ControlsInCreationOrderWithTheirLooks) {
+  Open("http://127.0.0.1:1/s?wd=");
+  struct Control {
+    const char* name;
+    const char* kind;
+    QRect geometry;
+    QString text;
+    QColor colour;  // labels only
+  };
+  const QColor blue(0, 0, 255), red(255, 0, 0);
+  const Control controls[] = {
+      {"PromptLabel", "QLabel", {32, 16, 104, 32}, "电视/动漫名：", blue},
+      {"TitleEdit", "QLineEdit", {144, 24, 104, 24}, "", {}},
+      {"EpisodeLabel", "QLabel", {144, 56, 104, 32}, "", red},
+      {"CheckButton", "QPushButton", {96, 104, 104, 32}, "检测", {}},
+      {"StatusLabel", "QLabel", {72, 56, 56, 32}, "更新至：", blue},
+  };
+  const QList<QWidget*> children =
+      window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(children.size(), 5);
+  for (int i = 0; i < 5; ++i) {
+    const Control& expected = controls[i];
+    QWidget* widget = children[i];
+    SCOPED_TRACE(expected.name);
+    EXPECT_EQ(widget->objectName(), expected.name);
+    EXPECT_TRUE(widget->inherits(expected.kind));
+    EXPECT_EQ(widget->geometry(), expected.geometry);
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_TRUE(widget->isEnabled());
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      EXPECT_EQ(label->text(), expected.text);
+      EXPECT_EQ(label->palette().color(QPalette::WindowText), expected.colour);
+      EXPECT_EQ(label->font().pixelSize(), 16);
+      EXPECT_EQ(label->font().weight(), QFont::Bold);
+      EXPECT_FALSE(label->font().italic());
+      EXPECT_FALSE(label->font().underline());
+      EXPECT_EQ(label->font().family(), QApplication::font().family());
+      EXPECT_EQ(label->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+      EXPECT_FALSE(label->wordWrap());
+      EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+    } else {
+      EXPECT_EQ(widget->font(), QApplication::font());
+      EXPECT_EQ(widget->focusPolicy(), Qt::StrongFocus);
+    }
+  }
+  EXPECT_EQ(edit_->text(), "");
+  EXPECT_EQ(button_->text(), "检测");
+  EXPECT_EQ(edit_->palette().color(QPalette::Base), QColor(Qt::white));
+  EXPECT_TRUE(edit_->hasFrame());
+  EXPECT_FALSE(edit_->isReadOnly());
+  EXPECT_EQ(edit_->echoMode(), QLineEdit::Normal);
+  // Far longer than any title; nothing is cut off.
+  const QString longTitle(40000, QChar(u'剧'));
+  edit_->setText(longTitle);
+  EXPECT_EQ(edit_->text(), longTitle);
+}
+
+TEST_F(MainWindowTest, ChineseIsDrawnInTheSimplifiedChineseFace) {
+  Open("http://127.0.0.1:1/s?wd=");
+  EXPECT_EQ(QFontInfo(status_->font()).family(), "Noto Sans CJK SC");
+  EXPECT_EQ(QFontInfo(button_->font()).family(), "Noto Sans CJK SC");
+}
+
+TEST_F(MainWindowTest, TabMovesBetweenEditAndButton) {
+  Open("http://127.0.0.1:1/s?wd=");
+  window_->activateWindow();
+  edit_->setFocus();
+  ASSERT_TRUE(edit_->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_TRUE(button_->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_TRUE(edit_->hasFocus());
+}
+
+TEST_F(MainWindowTest, ClickRunsCheckAndSetsLabels) {
+  ScriptedServer server(
+      {Utf8Page(PageWithCard(CardSpans("已完结", "共26集"))),
+       Utf8Page(PageWithCard(CardSpans("更新至", "第1089集")))});
+  Open(Prefix(server));
+
+  Check("灌篮高手");
+  EXPECT_EQ(status_->text(), "已完结：");
+  EXPECT_EQ(episode_->text(), "共26集");
+
+  Check("海贼王");
+  EXPECT_EQ(status_->text(), "更新至：");
+  EXPECT_EQ(episode_->text(), "第1089集");
+  // The picture of the window in the documentation comes from here.
+  if (const char* path = std::getenv("TVCHECK_SCREENSHOT")) {
+    EXPECT_TRUE(window_->grab().save(path));
+  }
+
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(testing::RequestLine(requests[1]),
+            "GET /s?wd=%E6%B5%B7%E8%B4%BC%E7%8E%8B HTTP/1.1");
+}
+
+TEST_F(MainWindowTest, NoCardShowsInformationBoxAndKeepsLabels) {
+  ScriptedServer server({Utf8Page(PageWithCard(CardSpans("更新至", "第3集"))),
+                         Utf8Page(testing::PageWithoutCard())});
+  Open(Prefix(server));
+  Check("一");
+  SeenBox seen;
+  CloseNextBox(seen);
+  Check("不存在的剧");
+  ASSERT_TRUE(seen.seen);
+  EXPECT_EQ(seen.title, "信息：");
+  EXPECT_EQ(seen.text, "请输入正确的电视剧/动漫名");
+  EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+  EXPECT_EQ(seen.buttonCount, 1);
+  EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+  EXPECT_EQ(status_->text(), "更新至：");
+  EXPECT_EQ(episode_->text(), "第3集");
+}
+
+TEST(ShowMessage, CaptionGivenOrDefault) {
+  struct {
+    std::optional<QString> caption;
+    QString expected;
+  } const cases[] = {{std::nullopt, "信息："}, {"提示", "提示"}};
+  for (const auto& c : cases) {
+    SeenBox seen;
+    CloseNextBox(seen);
+    if (c.caption) {
+      ShowMessage("你好", *c.caption);
+    } else {
+      ShowMessage("你好");
+    }
+    EXPECT_EQ(seen.title, c.expected);
+    EXPECT_EQ(seen.text, "你好");
+  }
+}
+
+// A slow search service: the response has no length and the connection stays
+// open a while, so the client reads until the server closes it.
+std::string SlowPage(std::string_view body) {
+  return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+         "Connection: close\r\n\r\n" +
+         std::string(body);
+}
+
+TEST_F(MainWindowTest, DuringCheckWindowPaintsShowsBusyCursorAndTakesNoInput) {
+  ScriptedServer server({SlowPage(PageWithCard(CardSpans("更新至", "第4集")))},
+                        {.holdOpen = std::chrono::milliseconds(800)});
+  Open(Prefix(server));
+  edit_->setText("甲");
+
+  bool sawCheck = false;
+  bool busyCursor = false;
+  bool painted = false;
+  QTimer::singleShot(300, [&] {
+    sawCheck = window_->Checking();
+    const QCursor* cursor = QApplication::overrideCursor();
+    busyCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+    // Painting goes on: a repaint request is served during the check.
+    struct PaintSpy : QObject {
+      bool* painted;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) *painted = true;
+        return false;
+      }
+    };
+    auto* spy = new PaintSpy;
+    spy->painted = &painted;
+    window_->installEventFilter(spy);
+    window_->update();
+    QTimer::singleShot(100, [&, spy] {
+      window_->removeEventFilter(spy);
+      delete spy;
+      // Typing, a second click and a close request all come in now.
+      QTest::keyClicks(edit_, "xyz");
+      QTest::mouseClick(button_, Qt::LeftButton);
+      window_->close();
+      EXPECT_TRUE(window_->isVisible());
+    });
+  });
+  QTest::mouseClick(button_, Qt::LeftButton);
+
+  EXPECT_TRUE(sawCheck);
+  EXPECT_TRUE(busyCursor);
+  EXPECT_TRUE(painted);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(edit_->text(), "甲");
+  EXPECT_EQ(episode_->text(), "第4集");
+  EXPECT_EQ(server.RequestCount(), 1);
+  // The close asked for during the check happens once it is over.
+  EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(MainWindowTest, LabelTextRunsPastItsLabel) {
+  ScriptedServer server(
+      {Utf8Page(PageWithCard(CardSpans("更新至", "第1089集（高清中字版）")))});
+  Open(Prefix(server));
+  Check("海贼王");
+  EXPECT_EQ(episode_->text(), "第1089集（高清中字版）");
+  const QImage shot = window_->grab().toImage();
+  // The episode is wider than EpisodeLabel (144..247): its red ink goes on
+  // to the right of the label instead of being cut at its edge.
+  int redPast = 0;
+  for (int x = 250; x < shot.width(); ++x) {
+    for (int y = 56; y < 88; ++y) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c.red() > 180 && c.green() < 120 && c.blue() < 120) ++redPast;
+    }
+  }
+  EXPECT_GT(redPast, 20);
+}
+
+TEST(ProgramPath, RecordsExecutableDirectoryAndMakesItCurrent) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path("/");
+  RecordProgramDirectory();
+  const std::filesystem::path exe =
+      std::filesystem::read_symlink("/proc/self/exe");
+  const std::filesystem::path now = std::filesystem::current_path();
+  std::filesystem::current_path(before);
+  EXPECT_EQ(ProgramPath().directory, exe.parent_path().string());
+  EXPECT_EQ(ProgramPath().fileName, "main_window_test");
+  EXPECT_EQ(now, exe.parent_path());
+}
+
+// For the fatal report tests, which run in a child process that the report
+// ends with -1: closes the report box when it shows and tells on stderr what
+// it held.
+void WatchForReportBox(const std::string& message) {
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, [message] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    const QString report =
+        QString::fromStdString(ToUtf8(FatalReportText(FromUtf8(message), 0)));
+    std::fprintf(stderr, "box %s icon %d buttons %d report %s\n",
+                 box->windowTitle().toStdString().c_str(),
+                 static_cast<int>(box->icon()),
+                 static_cast<int>(box->buttons().size()),
+                 box->text() == report ? "whole" : "wrong");
+    box->button(QMessageBox::Ok)->click();
+  });
+  poll->start(5);
+}
+
+const char kReportBox[] = "box 错误 icon 3 buttons 1 report whole";
+
+TEST(FatalErrorBox, ShowsReportThenExitsMinusOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        InstallFatalErrorBox();
+        WatchForReportBox("载入启动窗口失败");
+        FatalError(FromUtf8("载入启动窗口失败"));
+      },
+      ::testing::ExitedWithCode(255), kReportBox);
+}
+
+// A fatal error on the thread that fetches the page still gets its box, shown
+// by the GUI thread.
+TEST(FatalErrorBox, FromTheFetchThread) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        InstallFatalErrorBox();
+        MainWindow window("http://127.0.0.1:1/s?wd=");
+        window.show();
+        WatchForReportBox("数组成员引用下标超出定义范围");
+        window.RunBlocking(
+            [] { FatalError(FromUtf8("数组成员引用下标超出定义范围")); });
+      },
+      ::testing::ExitedWithCode(255), kReportBox);
+}
+
+}  // namespace
+}  // namespace tvcheck
+
+int main(int argc, char** argv) {
+  // Set here because test discovery runs this binary outside CTest's
+  // environment.
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  // Closing a window in a test must not end the application.
+  QApplication::setQuitOnLastWindowClosed(false);
+  tvcheck::UseSimplifiedChineseFace();
+  tvcheck::InstallFatalErrorBox();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

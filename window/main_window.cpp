@@ -1,0 +1,241 @@
+#include "window/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <limits>
+#include <thread>
+#include <utility>
+
+#include "check/check_command.h"
+#include "frontend/check_log.h"
+#include "window/message_box.h"
+
+namespace tvcheck {
+namespace {
+
+// A label whose text the window draws itself: the text runs on past the
+// label's right edge instead of being cut off there ("更新至：" is wider than
+// its 56-pixel label).
+class CaptionLabel : public QLabel {
+ public:
+  CaptionLabel(const QString& objectName, const QRect& geometry,
+               const QString& text, const QColor& colour, QWidget* parent)
+      : QLabel(text, parent) {
+    setObjectName(objectName);
+    setGeometry(geometry);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setWordWrap(false);
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, colour);
+    setPalette(colours);
+    QFont bold = QApplication::font();
+    bold.setPixelSize(16);
+    bold.setWeight(QFont::Bold);
+    bold.setItalic(false);
+    bold.setUnderline(false);
+    setFont(bold);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {}
+};
+
+}  // namespace
+
+MainWindow::MainWindow(std::string searchPrefix, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      searchPrefix_(std::move(searchPrefix)) {
+  setWindowTitle(QStringLiteral("电视/动漫检测更新"));
+  setWindowIcon(QIcon(QStringLiteral(":/icons/tvcheck.svg")));
+  setFont(QApplication::font());
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+  setPalette(colours);
+  setAutoFillBackground(true);
+
+  const QColor blue(0, 0, 255);
+  const QColor red(255, 0, 0);
+  // Created in this order, which is also the order of the tab chain.
+  promptLabel_ =
+      new CaptionLabel(QStringLiteral("PromptLabel"), QRect(32, 16, 104, 32),
+                       QStringLiteral("电视/动漫名："), blue, this);
+
+  titleEdit_ = new QLineEdit(this);
+  titleEdit_->setObjectName(QStringLiteral("TitleEdit"));
+  titleEdit_->setGeometry(144, 24, 104, 24);
+  titleEdit_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  titleEdit_->setMaxLength(std::numeric_limits<int>::max());
+  titleEdit_->setFocusPolicy(Qt::StrongFocus);
+  QPalette editColours = titleEdit_->palette();
+  editColours.setColor(QPalette::Base, Qt::white);
+  titleEdit_->setPalette(editColours);
+  // Screen readers announce the box by its prompt.
+  promptLabel_->setBuddy(titleEdit_);
+  titleEdit_->setAccessibleName(QStringLiteral("电视/动漫名："));
+
+  episodeLabel_ =
+      new CaptionLabel(QStringLiteral("EpisodeLabel"), QRect(144, 56, 104, 32),
+                       QString(), red, this);
+
+  checkButton_ = new QPushButton(QStringLiteral("检测"), this);
+  checkButton_->setObjectName(QStringLiteral("CheckButton"));
+  checkButton_->setGeometry(96, 104, 104, 32);
+  checkButton_->setFocusPolicy(Qt::StrongFocus);
+  connect(checkButton_, &QPushButton::clicked, this,
+          &MainWindow::OnCheckClicked);
+  // Enter in the title box checks, as the button does.
+  connect(titleEdit_, &QLineEdit::returnPressed, this,
+          &MainWindow::OnCheckClicked);
+
+  statusLabel_ =
+      new CaptionLabel(QStringLiteral("StatusLabel"), QRect(72, 56, 56, 32),
+                       QStringLiteral("更新至："), blue, this);
+
+  setTabOrder(titleEdit_, checkButton_);
+
+  // Without a window frame the client area is the whole window; once a
+  // window manager has framed it, FitOuterSize shrinks the client.
+  setFixedSize(kOuterWidth, kOuterHeight);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(CentredPosition(screen->geometry()));
+  }
+}
+
+MainWindow::~MainWindow() = default;
+
+QPoint MainWindow::CentredPosition(const QRect& screen) {
+  // Integer division rounds toward zero, as wanted.
+  return QPoint(screen.x() + (screen.width() - kOuterWidth) / 2,
+                screen.y() + (screen.height() - kOuterHeight) / 2);
+}
+
+std::string MainWindow::TitleText() { return titleEdit_->text().toStdString(); }
+
+void MainWindow::SetStatusText(const std::string& text) {
+  SetLabelText(statusLabel_, text);
+}
+
+void MainWindow::SetEpisodeText(const std::string& text) {
+  SetLabelText(episodeLabel_, text);
+}
+
+void MainWindow::ShowMessage(const std::string& message) {
+  tvcheck::ShowMessage(QString::fromStdString(message));
+}
+
+void MainWindow::RunBlocking(const std::function<void()>& call) {
+  // The call runs on its own thread while this one keeps the window painted.
+  // Input meant for the window is dropped meanwhile (eventFilter), and a
+  // close request waits for the check to end (closeEvent).
+  QEventLoop loop;
+  waiting_ = true;
+  qApp->installEventFilter(this);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  std::thread worker([&] {
+    call();
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec();
+  worker.join();
+  QApplication::restoreOverrideCursor();
+  qApp->removeEventFilter(this);
+  waiting_ = false;
+}
+
+void MainWindow::OnCheckClicked() {
+  if (checking_) return;
+  checking_ = true;
+  LogCheck(CheckCommand(*this, searchPrefix_));
+  checking_ = false;
+  if (closePending_) {
+    closePending_ = false;
+    close();
+  }
+}
+
+void MainWindow::SetLabelText(QLabel* label, const std::string& text) {
+  label->setText(QString::fromStdString(text));
+  // The text may reach past the label, where only the window repaints it.
+  update(QRect(label->x(), label->y(), width() - label->x(), label->height()));
+}
+
+bool MainWindow::BelongsToWindow(QObject* object) const {
+  if (object == windowHandle()) return true;
+  if (!object->isWidgetType()) return false;
+  const QWidget* widget = static_cast<QWidget*>(object);
+  return widget == this || isAncestorOf(widget);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (waiting_ && event->isInputEvent() && BelongsToWindow(watched)) {
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (checking_) {
+    closePending_ = true;
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+bool MainWindow::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+      FitOuterSize();
+      break;
+    default:
+      break;
+  }
+  return handled;
+}
+
+void MainWindow::FitOuterSize() {
+  // The frame's size is known only once a window manager has framed the
+  // window; from then on the client is what is left of the outer size.
+  if (outerSizeFitted_ || windowHandle() == nullptr) return;
+  const QMargins frame = windowHandle()->frameMargins();
+  if (frame.isNull()) return;
+  outerSizeFitted_ = true;
+  setFixedSize(kOuterWidth - frame.left() - frame.right(),
+               kOuterHeight - frame.top() - frame.bottom());
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(CentredPosition(screen->geometry()));
+  }
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  QPainter painter(this);
+  for (const QLabel* label : {promptLabel_, episodeLabel_, statusLabel_}) {
+    if (label->text().isEmpty()) continue;
+    painter.setFont(label->font());
+    painter.setPen(label->palette().color(QPalette::WindowText));
+    const QRect line(label->x(), label->y(), width() - label->x(),
+                     label->height());
+    painter.drawText(line,
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     label->text());
+  }
+}
+
+}  // namespace tvcheck

@@ -1,0 +1,69 @@
+// The one window: a title box, the button that runs the check, and the labels
+// that show its outcome.
+#ifndef TVCHECK_WINDOW_MAIN_WINDOW_H_
+#define TVCHECK_WINDOW_MAIN_WINDOW_H_
+
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "check/check_view.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tvcheck {
+
+class MainWindow : public QWidget, public CheckView {
+  Q_OBJECT
+
+ public:
+  static constexpr int kOuterWidth = 300;
+  static constexpr int kOuterHeight = 178;
+
+  // searchPrefix: "http://host/s?wd=", the address each check asks.
+  explicit MainWindow(std::string searchPrefix, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Where the window's outer top-left goes on a screen of the given size:
+  // centred, each half rounded toward zero.
+  static QPoint CentredPosition(const QRect& screen);
+
+  // True while a check runs (from the click until the check returns).
+  bool Checking() const { return checking_; }
+
+  // CheckView.
+  std::string TitleText() override;
+  void SetStatusText(const std::string& text) override;
+  void SetEpisodeText(const std::string& text) override;
+  void ShowMessage(const std::string& message) override;
+  void RunBlocking(const std::function<void()>& call) override;
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void OnCheckClicked();
+  void SetLabelText(QLabel* label, const std::string& text);
+  void FitOuterSize();
+  bool BelongsToWindow(QObject* object) const;
+
+  std::string searchPrefix_;
+  QLabel* promptLabel_;
+  QLineEdit* titleEdit_;
+  QLabel* episodeLabel_;
+  QPushButton* checkButton_;
+  QLabel* statusLabel_;
+  bool checking_ = false;
+  bool waiting_ = false;
+  bool closePending_ = false;
+  bool outerSizeFitted_ = false;
+};
+
+}  // namespace tvcheck
+
+#endif  // TVCHECK_WINDOW_MAIN_WINDOW_H_

@@ -1,0 +1,24 @@
+// Message boxes: the plain one the check uses, and the fatal error report.
+#ifndef TVCHECK_WINDOW_MESSAGE_BOX_H_
+#define TVCHECK_WINDOW_MESSAGE_BOX_H_
+
+#include <QString>
+
+namespace tvcheck {
+
+// An application-modal box with no owner window, one OK button and no icon.
+void ShowMessage(const QString& message,
+                 const QString& caption = QStringLiteral("信息："));
+
+// Makes FatalError show its report in a box captioned "错误" with the
+// critical icon before the process ends. Needs a QApplication.
+void InstallFatalErrorBox();
+
+// Font used for every text of the window: the Simplified Chinese face when it
+// is installed, so that Chinese shows in its mainland glyph forms whatever the
+// locale.
+void UseSimplifiedChineseFace();
+
+}  // namespace tvcheck
+
+#endif  // TVCHECK_WINDOW_MESSAGE_BOX_H_

@@ -1,0 +1,61 @@
+#include "window/program.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "check/check_command.h"
+#include "text/code_page.h"
+#include "text/fatal_error.h"
+#include "window/main_window.h"
+#include "window/message_box.h"
+
+namespace tvcheck {
+namespace {
+
+ProgramLocation& Location() {
+  static ProgramLocation location;
+  return location;
+}
+
+}  // namespace
+
+const ProgramLocation& ProgramPath() { return Location(); }
+
+void RecordProgramDirectory() {
+  std::error_code error;
+  const std::filesystem::path exe =
+      std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return;
+  Location().directory = exe.parent_path().string();
+  Location().fileName = exe.filename().string();
+  if (chdir(Location().directory.c_str()) != 0) {
+    // The directory the program was started in stays current; nothing the
+    // program does depends on it.
+  }
+}
+
+int RunProgram(int& argc, char** argv, std::string_view searchHost,
+               void (*afterShow)(QWidget& window)) {
+  RecordProgramDirectory();
+  QApplication app(argc, argv);
+  InstallFatalErrorBox();
+  UseSimplifiedChineseFace();
+
+  auto window = std::make_unique<MainWindow>(SearchAddressPrefix(searchHost));
+  window->show();
+  if (window->windowHandle() == nullptr || !window->isVisible()) {
+    FatalError(FromUtf8("载入启动窗口失败"));
+  }
+  if (afterShow != nullptr) afterShow(*window);
+
+  const int code = QApplication::exec();
+  window.reset();
+  SetFatalReportHook(nullptr);
+  return code;
+}
+
+}  // namespace tvcheck
