@@ -13,7 +13,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev nginx-light openssl nodejs
   xvfb xdotool x11-utils libx11-dev openbox wmctrl time
-  desktop-file-utils dbus-daemon curl systemd
+  desktop-file-utils dbus-daemon curl systemd groff-base
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # Chinese glyphs for the window

@@ -20,6 +20,10 @@
 #include "frontend/check_log.h"
 #include "window/message_box.h"
 
+// The icon lives in a static library's resources, which the linker would
+// otherwise leave out.
+static void LoadIconResource() { Q_INIT_RESOURCE(icons); }
+
 namespace tvcheck {
 namespace {
 
@@ -58,6 +62,7 @@ MainWindow::MainWindow(std::string searchPrefix, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       searchPrefix_(std::move(searchPrefix)) {
   setWindowTitle(QStringLiteral("电视/动漫检测更新"));
+  LoadIconResource();
   setWindowIcon(QIcon(QStringLiteral(":/icons/tvcheck.svg")));
   setFont(QApplication::font());
   QPalette colours = palette();

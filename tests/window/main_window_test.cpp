@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +25,7 @@
 
 #include "check/check_command.h"
 #include "tests/check/page_fixtures.h"
+#include "tests/cli/program_run.h"
 #include "tests/support/scripted_server.h"
 #include "text/code_page.h"
 #include "text/fatal_error.h"
@@ -202,6 +205,94 @@ TEST_F(MainWindowTest, TabMovesBetweenEditAndButton) {
   EXPECT_TRUE(button_->hasFocus());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   EXPECT_TRUE(edit_->hasFocus());
+}
+
+TEST_F(MainWindowTest, EnterInTheTitleBoxRunsTheCheck) {
+  ScriptedServer server({Utf8Page(PageWithCard(CardSpans("更新至", "第5集"))),
+                         Utf8Page(PageWithCard(CardSpans("已完结", "全9集")))});
+  Open(Prefix(server));
+  window_->activateWindow();
+  edit_->setFocus();
+  edit_->setText("甲");
+  QTest::keyClick(edit_, Qt::Key_Return);
+  EXPECT_EQ(status_->text(), "更新至：");
+  EXPECT_EQ(episode_->text(), "第5集");
+  // The keypad's Enter too.
+  edit_->setText("乙");
+  QTest::keyClick(edit_, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(status_->text(), "已完结：");
+  EXPECT_EQ(episode_->text(), "全9集");
+  EXPECT_EQ(server.RequestCount(), 2);
+}
+
+TEST_F(MainWindowTest, TitleBoxIsAnnouncedByItsPrompt) {
+  Open("http://127.0.0.1:1/s?wd=");
+  auto* prompt = window_->findChild<QLabel*>("PromptLabel");
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->buddy(), edit_);
+  QAccessibleInterface* box = QAccessible::queryAccessibleInterface(edit_);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(QAccessible::Name), "电视/动漫名：");
+  EXPECT_EQ(box->role(), QAccessible::EditableText);
+}
+
+TEST_F(MainWindowTest, HasTheApplicationIcon) {
+  Open("http://127.0.0.1:1/s?wd=");
+  const QIcon icon = window_->windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  // Drawn from the SVG at any size, so the SVG support is really there.
+  const QImage drawn = icon.pixmap(48, 48).toImage();
+  ASSERT_FALSE(drawn.isNull());
+  EXPECT_EQ(drawn.width(), 48);
+  EXPECT_NE(drawn.pixelColor(24, 24).alpha(), 0);
+}
+
+TEST_F(MainWindowTest, UnreachableServiceSaysSoAndKeepsLabels) {
+  Open(SearchAddressPrefix("127.0.0.1:" +
+                           std::to_string(testing::ClosedPort())));
+  SeenBox seen;
+  CloseNextBox(seen);
+  Check("海贼王");
+  ASSERT_TRUE(seen.seen);
+  EXPECT_EQ(seen.title, "信息：");
+  EXPECT_EQ(seen.text,
+            "检测失败：无法连接到搜索服务，请检查网络连接。\n连接被拒绝");
+  EXPECT_EQ(status_->text(), "更新至：");
+  EXPECT_EQ(episode_->text(), "");
+}
+
+// One table of results pages, checked by the window and by the command
+// line: both show the same thing.
+TEST_F(MainWindowTest, WindowAndCommandLineShowTheSameOutcome) {
+  const std::vector<std::string> pages = {
+      Utf8Page(PageWithCard(CardSpans("更新至", "第1089集"))),
+      Utf8Page(PageWithCard(CardSpans("已完结", "全25集"))),
+      Utf8Page(testing::PageWithoutCard()),
+      Utf8Page(PageWithCard("<div>no spans</div>")),
+      Utf8Page(PageWithCard(CardSpans("已完结了", "第8集"))),
+      testing::HttpResponse(testing::PageWithoutCard(), {},
+                            "HTTP/1.1 503 Service Unavailable"),
+      testing::HttpResponse(PageWithCard(CardSpans("更新至", "第4集")), {},
+                            "HTTP/1.1 404 Not Found"),
+  };
+  for (const std::string& page : pages) {
+    ScriptedServer server({page}, ScriptedServer::Always());
+    Open(Prefix(server));
+    SeenBox seen;
+    CloseNextBox(seen);
+    Check("测试");
+    QString shown = seen.seen ? seen.text : status_->text() + episode_->text();
+    shown.replace('\n', ' ');
+    if (!seen.seen) {
+      // Nobody closed a box: stop the poll so that it does not outlive this.
+      for (QTimer* timer : qApp->findChildren<QTimer*>()) timer->stop();
+    }
+
+    const testing::ProgramRun run = testing::RunProgramWith(
+        {"check", "测试"}, {{"TVCHECK_TEST_SEARCH_HOST",
+                             "127.0.0.1:" + std::to_string(server.Port())}});
+    EXPECT_EQ(run.out, "测试\t" + shown.toStdString() + "\n") << run.err;
+  }
 }
 
 TEST_F(MainWindowTest, ClickRunsCheckAndSetsLabels) {

@@ -1,0 +1,78 @@
+// Runs the real program as a child process, without a display, and collects
+// what it printed and how it ended.
+#ifndef TVCHECK_TESTS_CLI_PROGRAM_RUN_H_
+#define TVCHECK_TESTS_CLI_PROGRAM_RUN_H_
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tvcheck::testing {
+
+struct ProgramRun {
+  int exitCode = -1;
+  bool crashed = false;
+  std::string out;  // stdout, bytes as written
+  std::string err;
+};
+
+// The program built to ask $TVCHECK_TEST_SEARCH_HOST.
+inline const char* TestProgram() { return TVCHECK_TEST_PROGRAM; }
+
+// Runs program with args (UTF-8) and the given extra environment, feeding
+// input on stdin. DISPLAY and WAYLAND_DISPLAY are always unset.
+inline ProgramRun RunProgramWith(const std::vector<std::string>& args,
+                                 const std::map<std::string, std::string>& env,
+                                 const std::string& input = {},
+                                 int timeoutMs = 60000) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("DISPLAY");
+  environment.remove("WAYLAND_DISPLAY");
+  environment.remove("QT_QPA_PLATFORM");
+  for (const auto& [name, value] : env) {
+    environment.insert(QString::fromStdString(name),
+                       QString::fromStdString(value));
+  }
+  QStringList arguments;
+  for (const std::string& arg : args) {
+    arguments << QString::fromUtf8(arg.data(),
+                                   static_cast<qsizetype>(arg.size()));
+  }
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(QString::fromUtf8(TestProgram()), arguments);
+  ProgramRun run;
+  if (!process.waitForStarted(10000)) return run;
+  process.write(input.data(), static_cast<qint64>(input.size()));
+  process.closeWriteChannel();
+  if (!process.waitForFinished(timeoutMs)) {
+    process.kill();
+    process.waitForFinished();
+    return run;
+  }
+  run.crashed = process.exitStatus() != QProcess::NormalExit;
+  run.exitCode = process.exitCode();
+  run.out = process.readAllStandardOutput().toStdString();
+  run.err = process.readAllStandardError().toStdString();
+  return run;
+}
+
+// The lines of a text, without their "\n".
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace tvcheck::testing
+
+#endif  // TVCHECK_TESTS_CLI_PROGRAM_RUN_H_
