@@ -12,14 +12,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/check_command.h"
-#include "app/check_view.h"
-#include "bench/support/page_server.h"
 #include "bench/support/raw_get.h"
 #include "bench/support/results_page.h"
+#include "tests/support/page_server.h"
+#include "tests/support/recording_view.h"
 #include "text/code_page.h"
 
 namespace tvcheck::bench {
@@ -38,7 +38,7 @@ struct Service {
         server(page, "text/html"),
         prefix(SearchAddressPrefix(server.HostAndPort())) {}
   std::string page;
-  PageServer server;
+  testing::PageServer server;
   Text prefix;
 };
 
@@ -47,35 +47,20 @@ const Service& TheService() {
   return service;
 }
 
-// Keeps what the check shows; draws nothing.
-class RecordingView : public CheckView {
- public:
-  Text TitleText() override { return title; }
-  void SetStatusText(const Text& text) override { status = text; }
-  void SetEpisodeText(const Text& text) override { episode = text; }
-  int ShowMessage(const Text& message, int /*buttons*/,
-                  const std::optional<Text>& /*caption*/) override {
-    shown = message;
-    return 1;
-  }
-
-  Text title = FromUtf8("电视剧");
-  Text status;
-  Text episode;
-  Text shown;
-};
-
 void BM_CheckOurs(benchmark::State& state) {
   const Service& service = TheService();
-  RecordingView view;
+  testing::RecordingView view("电视剧");
   for (auto _ : state) {
     view.status.clear();
     view.episode.clear();
+    view.calls.clear();
     CheckCommand(view, service.prefix);
     benchmark::DoNotOptimize(view.episode.data());
   }
   if (view.status != FromUtf8("更新至：") ||
-      view.episode != FromUtf8("第12集") || !view.shown.empty()) {
+      view.episode != FromUtf8("第12集") ||
+      view.calls != std::vector<std::string>{"fetch", "status 更新至：",
+                                             "episode 第12集"}) {
     state.SkipWithError("the check did not read the card");
   }
 }

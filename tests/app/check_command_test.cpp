@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/app/page_fixtures.h"
-#include "tests/app/recording_view.h"
+#include "tests/support/recording_view.h"
 #include "tests/support/scripted_server.h"
 #include "text/code_page.h"
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/check_command.h"
-#include "tests/app/recording_view.h"
 #include "tests/faults/fault_server.h"
+#include "tests/support/recording_view.h"
 #include "tests/support/tls_server.h"
 #include "text/code_page.h"
 #include "text/text.h"
