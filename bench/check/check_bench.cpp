@@ -12,14 +12,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
+#include <vector>
 
-#include "bench/support/page_server.h"
 #include "bench/support/raw_get.h"
 #include "bench/support/results_page.h"
 #include "check/check_command.h"
 #include "check/title_result.h"
+#include "tests/support/page_server.h"
 #include "text/code_page.h"
 
 namespace tvcheck::bench {
@@ -38,7 +38,7 @@ struct Service {
         server(page, "text/html"),
         prefix(SearchAddressPrefix(server.HostAndPort())) {}
   std::string page;
-  PageServer server;
+  testing::PageServer server;
   std::string prefix;
 };
 

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "bench/support/page_server.h"
 #include "bench/support/raw_get.h"
+#include "tests/support/page_server.h"
 #include "web/http_fetch.h"
 
 namespace {
@@ -35,7 +35,7 @@ struct Server {
   Server()
       : server(GbkPage(kPageSize), "text/html; charset=gbk"),
         url("http://" + server.HostAndPort() + "/s?wd=x") {}
-  tvcheck::bench::PageServer server;
+  tvcheck::testing::PageServer server;
   std::string url;
 };
 

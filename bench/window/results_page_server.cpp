@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "bench/support/page_server.h"
 #include "bench/support/results_page.h"
+#include "tests/support/page_server.h"
 
 int main() {
-  const tvcheck::bench::PageServer server(
+  const tvcheck::testing::PageServer server(
       tvcheck::bench::MakeResultsPage(1 << 20, true),
       "text/html;charset=utf-8");
   std::printf("%d\n", server.Port());

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/check/page_fixtures.h"
-#include "tests/check/recording_view.h"
+#include "tests/support/recording_view.h"
 #include "tests/support/scripted_server.h"
 
 namespace tvcheck {

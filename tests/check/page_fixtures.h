@@ -2,14 +2,10 @@
 #ifndef TVCHECK_TESTS_APP_PAGE_FIXTURES_H_
 #define TVCHECK_TESTS_APP_PAGE_FIXTURES_H_
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <string>
 #include <string_view>
 
+#include "tests/support/loopback_server.h"
 #include "tests/support/scripted_server.h"
 
 namespace tvcheck::testing {
@@ -45,17 +41,7 @@ inline std::string Utf8Page(std::string_view body) {
 }
 
 // A loopback port with nothing listening on it.
-inline int ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
+inline int ClosedPort() { return FreeLoopbackPort(); }
 
 }  // namespace tvcheck::testing
 

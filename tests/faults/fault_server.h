@@ -5,15 +5,13 @@
 #ifndef TVCHECK_TESTS_FAULTS_FAULT_SERVER_H_
 #define TVCHECK_TESTS_FAULTS_FAULT_SERVER_H_
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
+#include <utility>
 
-#include "tests/support/loopback_listener.h"
+#include "tests/support/loopback_server.h"
 
 namespace tvcheck::testing {
 
@@ -26,38 +24,42 @@ using FaultBehaviour = std::function<void(FaultServer& server, int& fd)>;
 
 class FaultServer {
  public:
-  explicit FaultServer(FaultBehaviour behaviour);
+  explicit FaultServer(FaultBehaviour behaviour)
+      : behaviour_(std::move(behaviour)),
+        server_("FaultServer",
+                [this](LoopbackServer&, int& fd) { behaviour_(*this, fd); },
+                {.threadPerConnection = true}) {}
   FaultServer(const FaultServer&) = delete;
   FaultServer& operator=(const FaultServer&) = delete;
-  // Wakes a behaviour that waits (Wait returns false) and joins the thread.
-  ~FaultServer();
+  // Wakes a behaviour that waits (Wait returns false) and joins the threads.
+  ~FaultServer() = default;
 
-  int Port() const { return listening_.Port(); }
+  int Port() const { return server_.Port(); }
   // "http://127.0.0.1:<port>" followed by path.
-  std::string Url(std::string_view path = "/") const;
-  int Connections() const { return connections_; }
+  std::string Url(std::string_view path = "/") const {
+    return server_.Url(path);
+  }
+  int Connections() const { return server_.Connections(); }
 
-  // For behaviours. Reads up to the blank line that ends the request head.
-  static std::string ReadRequest(int fd);
+  // For behaviours. Reads up to the blank line that ends the request head
+  // (and the body its Content-Length announces).
+  static std::string ReadRequest(int fd) { return ReadHttpRequest(fd); }
   // Writes all bytes; false when the peer went away first.
-  static bool Write(int fd, std::string_view bytes);
+  static bool Write(int fd, std::string_view bytes) {
+    return WriteAll(fd, bytes);
+  }
   // Waits until the peer closes the connection; false when the server is
   // stopping first.
-  bool WaitForPeerClose(int fd);
+  bool WaitForPeerClose(int fd) { return server_.WaitForPeerClose(fd); }
   // Closes with a TCP reset instead of an orderly close; fd becomes -1.
-  static void Reset(int& fd);
+  static void Reset(int& fd) { ResetConnection(fd); }
   // Sleeps for the time given; false when the server is stopping.
-  bool Wait(std::chrono::milliseconds time);
+  bool Wait(std::chrono::milliseconds time) { return server_.Wait(time); }
 
  private:
-  void Serve();
-
   FaultBehaviour behaviour_;
-  LoopbackListener listening_{"FaultServer"};
-  std::atomic<int> connections_{0};
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;
-  std::vector<std::thread> connectionThreads_;  // touched by thread_ only
+  // Last, so that its threads end before the behaviour goes.
+  LoopbackServer server_;
 };
 
 }  // namespace tvcheck::testing

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "check/check_command.h"
-#include "tests/check/recording_view.h"
+#include "tests/support/recording_view.h"
 #include "tests/faults/fault_server.h"
+#include "tests/support/recording_view.h"
 #include "tests/support/tls_server.h"
 #include "text/code_page.h"
 #include "text/text.h"

@@ -1,19 +1,19 @@
 // A scripted HTTP peer for tests and benchmarks: listens on 127.0.0.1 on a
 // free port, reads each request whole, records its raw bytes, answers with
-// scripted bytes and closes the connection. One connection at a time, on its
-// own thread. Free of GoogleTest so that any target may link it.
+// scripted bytes and closes the connection. One connection at a time, so that
+// the n-th response goes to the n-th connection.
 #ifndef TVCHECK_TESTS_SUPPORT_SCRIPTED_SERVER_H_
 #define TVCHECK_TESTS_SUPPORT_SCRIPTED_SERVER_H_
 
-#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
-#include "tests/support/loopback_listener.h"
+#include "tests/support/http_message.h"
+#include "tests/support/loopback_server.h"
 
 namespace tvcheck::testing {
 
@@ -43,46 +43,28 @@ class ScriptedServer {
   // responses that must name the server's own port.
   void SetResponses(std::vector<std::string> responses);
 
-  int Port() const { return listening_.Port(); }
+  int Port() const { return server_.Port(); }
   // "http://127.0.0.1:<port>" followed by path.
-  std::string Url(std::string_view path = "/") const;
+  std::string Url(std::string_view path = "/") const {
+    return server_.Url(path);
+  }
 
   // Raw bytes of every request received so far (request line, header
   // lines, blank line and the Content-Length body), in arrival order. A
   // request is recorded before its response is written.
-  std::vector<std::string> Requests() const;
-  int RequestCount() const;
+  std::vector<std::string> Requests() const { return server_.Requests(); }
+  int RequestCount() const { return server_.RequestCount(); }
 
  private:
-  void Serve();
-  void Answer(int connection);
+  void Answer(LoopbackServer& server, int fd);
 
+  std::mutex mutex_;
   std::vector<std::string> responses_;
-  ScriptedServerOptions options_;
-  LoopbackListener listening_{"ScriptedServer"};
   std::size_t answered_ = 0;
-  mutable std::mutex mutex_;
-  std::vector<std::string> requests_;
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;
+  ScriptedServerOptions options_;
+  // Last, so that it stops before the script goes.
+  LoopbackServer server_;
 };
-
-// A complete response: the status line, the given header lines, then
-// "Content-Length" and "Connection: close" unless the given lines hold them,
-// a blank line and the body. Lines are given without "\r\n".
-std::string HttpResponse(std::string_view body,
-                         const std::vector<std::string>& headerLines = {},
-                         std::string_view statusLine = "HTTP/1.1 200 OK");
-
-// The header block of a recorded request (up to its blank line, excluded),
-// and the value of the first header line with the name (case ignored), or
-// "" when there is none.
-std::string RequestHead(std::string_view request);
-std::string RequestLine(std::string_view request);
-std::string RequestBody(std::string_view request);
-std::string RequestHeader(std::string_view request, std::string_view name);
-// Header lines of a recorded request after the request line, in order.
-std::vector<std::string> RequestHeaderLines(std::string_view request);
 
 }  // namespace tvcheck::testing
 

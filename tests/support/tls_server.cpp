@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/loopback_server.h"
+
 extern char** environ;
 
 namespace tvcheck::testing {
@@ -40,20 +42,6 @@ sockaddr_in Loopback(int port) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(static_cast<uint16_t>(port));
   return address;
-}
-
-// A port that was free a moment ago; nginx binds it right after.
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = Loopback(0);
-  socklen_t length = sizeof address;
-  if (fd < 0 ||
-      bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    throw std::runtime_error("TlsServer: no free port");
-  }
-  close(fd);
-  return ntohs(address.sin_port);
 }
 
 bool Accepts(int port) {
@@ -135,7 +123,7 @@ TlsServer::TlsServer(std::initializer_list<CertKind> kinds) {
   for (const CertKind kind : kinds) {
     const std::string name = kKindNames[static_cast<int>(kind)];
     int& port = ports_[static_cast<std::size_t>(kind)];
-    port = FreePort();
+    port = FreeLoopbackPort();  // nginx binds it right after
     servers += "  server {\n    listen 127.0.0.1:" + std::to_string(port) +
                " ssl;\n    ssl_certificate " + dir_ + "/" + name +
                ".pem;\n    ssl_certificate_key " + dir_ + "/" + name +

@@ -2,26 +2,22 @@
 // manager would: find the window by its title, type a title, press the
 // button, close the window with WM_DELETE_WINDOW. The program was built to ask
 // a search service on a fixed loopback port, which this test serves.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/check/page_fixtures.h"
+#include "tests/support/page_server.h"
 
 // Xlib last: its macros (None, Status, Bool) clash with C++ names.
 #include <X11/Xlib.h>
@@ -33,75 +29,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Answers every request on the program's fixed port with one page, after an
-// optional delay; remembers the request lines.
-class FixedPortServer {
- public:
-  FixedPortServer(std::string response, std::chrono::milliseconds delay)
-      : response_(std::move(response)), delay_(delay) {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(TVCHECK_E2E_PORT);
-    // The port is fixed, so tests of this kind run one after another: wait
-    // while another one holds it.
-    const auto deadline = std::chrono::steady_clock::now() + 90s;
-    for (;;) {
-      listening_ = bind(listener_, reinterpret_cast<sockaddr*>(&address),
-                        sizeof address) == 0 &&
-                   listen(listener_, 4) == 0;
-      if (listening_ || std::chrono::steady_clock::now() > deadline) break;
-      std::this_thread::sleep_for(100ms);
-    }
-    if (listening_) thread_ = std::thread([this] { Serve(); });
-  }
-  ~FixedPortServer() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    close(listener_);
-  }
-  bool Listening() const { return listening_; }
-  std::vector<std::string> RequestLines() const {
-    std::lock_guard lock(mutex_);
-    return lines_;
-  }
-
- private:
-  void Serve() {
-    while (!stop_) {
-      pollfd wait{listener_, POLLIN, 0};
-      if (poll(&wait, 1, 50) <= 0) continue;
-      const int peer = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (peer < 0) continue;
-      std::string request;
-      char buffer[4096];
-      while (request.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t n = recv(peer, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        request.append(buffer, static_cast<std::size_t>(n));
-      }
-      {
-        std::lock_guard lock(mutex_);
-        lines_.push_back(request.substr(0, request.find("\r\n")));
-      }
-      std::this_thread::sleep_for(delay_);
-      send(peer, response_.data(), response_.size(), MSG_NOSIGNAL);
-      close(peer);
-    }
-  }
-
-  std::string response_;
-  std::chrono::milliseconds delay_;
-  int listener_ = -1;
-  bool listening_ = false;
-  std::atomic<bool> stop_{false};
-  mutable std::mutex mutex_;
-  std::vector<std::string> lines_;
-  std::thread thread_;
-};
+// The page on the program's fixed port. The port is fixed, so tests of this
+// kind run one after another: the server waits while another one holds it.
+testing::PageServer ServeAiringPage(std::chrono::milliseconds delay) {
+  return testing::PageServer(
+      testing::PageWithCard(testing::CardSpans("更新至", "第12集")),
+      "text/html; charset=utf-8",
+      testing::PageServerOptions{
+          .port = TVCHECK_E2E_PORT, .portWait = 90s, .delay = delay});
+}
 
 pid_t Spawn(const std::vector<std::string>& argv,
             const std::vector<std::string>& extraEnv,
@@ -249,11 +185,11 @@ class ProgramUnderXvfb : public ::testing::Test {
     Tool("xdotool mousemove --window " + window + " 148 120 click 1");
   }
 
-  bool WaitForRequest(const FixedPortServer& server, std::size_t count) {
-    for (int i = 0; i < 500 && server.RequestLines().size() < count; ++i) {
+  bool WaitForRequest(const testing::PageServer& server, int count) {
+    for (int i = 0; i < 500 && server.RequestCount() < count; ++i) {
       std::this_thread::sleep_for(20ms);
     }
-    return server.RequestLines().size() >= count;
+    return server.RequestCount() >= count;
   }
 
   std::string display_;
@@ -262,14 +198,8 @@ class ProgramUnderXvfb : public ::testing::Test {
   pid_t program_ = -1;
 };
 
-std::string AiringPage() {
-  return testing::Utf8Page(
-      testing::PageWithCard(testing::CardSpans("更新至", "第12集")));
-}
-
 TEST_F(ProgramUnderXvfb, TypeCheckAndCloseLikeAWindowManager) {
-  FixedPortServer server(AiringPage(), 0ms);
-  ASSERT_TRUE(server.Listening()) << "port " << TVCHECK_E2E_PORT << " busy";
+  const testing::PageServer server = ServeAiringPage(0ms);
   StartProgram();
   const std::string window = FindWindow();
   ASSERT_FALSE(window.empty()) << "no window titled 电视/动漫检测更新";
@@ -282,7 +212,8 @@ TEST_F(ProgramUnderXvfb, TypeCheckAndCloseLikeAWindowManager) {
 
   TypeAndCheck(window, "One Piece");
   ASSERT_TRUE(WaitForRequest(server, 1));
-  EXPECT_EQ(server.RequestLines()[0], "GET /s?wd=One%20Piece HTTP/1.1");
+  EXPECT_EQ(testing::RequestLine(server.Requests()[0]),
+            "GET /s?wd=One%20Piece HTTP/1.1");
 
   std::this_thread::sleep_for(300ms);
   SendDeleteWindow(window);
@@ -290,8 +221,7 @@ TEST_F(ProgramUnderXvfb, TypeCheckAndCloseLikeAWindowManager) {
 }
 
 TEST_F(ProgramUnderXvfb, CloseDuringCheckWaitsForTheCheck) {
-  FixedPortServer server(AiringPage(), 2000ms);
-  ASSERT_TRUE(server.Listening()) << "port " << TVCHECK_E2E_PORT << " busy";
+  const testing::PageServer server = ServeAiringPage(2000ms);
   StartProgram();
   const std::string window = FindWindow();
   ASSERT_FALSE(window.empty());
@@ -303,7 +233,7 @@ TEST_F(ProgramUnderXvfb, CloseDuringCheckWaitsForTheCheck) {
   EXPECT_EQ(WaitExit(program_, 1000ms), -1000);
   // ...and gone, cleanly, once the check is over.
   EXPECT_EQ(WaitExit(program_, 10s), 0);
-  EXPECT_EQ(server.RequestLines().size(), 1u);
+  EXPECT_EQ(server.RequestCount(), 1);
 }
 
 // The numbers after the first occurrence of key in text.
@@ -326,8 +256,7 @@ std::vector<int> NumbersAfter(const std::string& text, const std::string& key) {
 }
 
 TEST_F(ProgramUnderXvfb, FramedByAWindowManagerAndClosedThroughIt) {
-  FixedPortServer server(AiringPage(), 0ms);
-  ASSERT_TRUE(server.Listening()) << "port " << TVCHECK_E2E_PORT << " busy";
+  const testing::PageServer server = ServeAiringPage(0ms);
   StartWindowManager();
   StartProgram();
   const std::string window = FindWindow();
@@ -361,7 +290,8 @@ TEST_F(ProgramUnderXvfb, FramedByAWindowManagerAndClosedThroughIt) {
 
   TypeAndCheck(window, "abc");
   ASSERT_TRUE(WaitForRequest(server, 1));
-  EXPECT_EQ(server.RequestLines()[0], "GET /s?wd=abc HTTP/1.1");
+  EXPECT_EQ(testing::RequestLine(server.Requests()[0]),
+            "GET /s?wd=abc HTTP/1.1");
 
   // The window manager's close: it asks the program by WM_DELETE_WINDOW.
   std::this_thread::sleep_for(300ms);

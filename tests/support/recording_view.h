@@ -1,7 +1,7 @@
 // Plays the window for CheckCommand without Qt: keeps the two labels' texts
 // and records every call the check makes.
-#ifndef TVCHECK_TESTS_CHECK_RECORDING_VIEW_H_
-#define TVCHECK_TESTS_CHECK_RECORDING_VIEW_H_
+#ifndef TVCHECK_TESTS_SUPPORT_RECORDING_VIEW_H_
+#define TVCHECK_TESTS_SUPPORT_RECORDING_VIEW_H_
 
 #include <functional>
 #include <string>
@@ -47,4 +47,4 @@ class RecordingView : public CheckView {
 
 }  // namespace tvcheck::testing
 
-#endif  // TVCHECK_TESTS_CHECK_RECORDING_VIEW_H_
+#endif  // TVCHECK_TESTS_SUPPORT_RECORDING_VIEW_H_
