@@ -1,12 +1,179 @@
 #include "cli/watch_commands.h"
 
+#include <unistd.h>
+
+#include <QJsonObject>
+#include <QString>
 #include <cstdio>
+#include <variant>
+
+#include "check/check_command.h"
+#include "cli/result_line.h"
+#include "frontend/notifier.h"
+#include "frontend/watch_list.h"
+#include "frontend/watch_run.h"
 
 namespace tvcheck::cli {
+namespace {
 
-int RunWatchCommand(const Arguments&, const std::string&) {
-  std::fputs("tvcheck: the watch list is not built yet\n", stderr);
+void Print(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+
+int WatchListFailed(const WatchListError& error) {
+  Print(stderr, "tvcheck: " + error.message.toStdString() + "\n");
   return kExitWatchList;
+}
+
+QJsonValue Utf8OrNull(const std::optional<std::string>& text) {
+  if (!text) return QJsonValue::Null;
+  return QString::fromStdString(*text);
+}
+
+QJsonValue TimeOrNull(const std::optional<QDateTime>& time) {
+  if (!time) return QJsonValue::Null;
+  return time->toString(Qt::ISODate);
+}
+
+// What the stored entry says, as check would print it.
+TitleResult StoredResult(const WatchEntry& entry) {
+  TitleResult result;
+  result.title = entry.title;
+  result.kind = entry.outcome.value_or(CheckOutcomeKind::kNoCard);
+  result.status = entry.status;
+  result.episode = entry.episode;
+  if (result.kind == CheckOutcomeKind::kNoCard) {
+    result.message = std::string(kNotFoundMessage);
+  }
+  return result;
+}
+
+int AddOrRemove(const Arguments& args, const WatchListFile& file) {
+  std::vector<std::string> lines;
+  const auto error = file.Update([&](WatchList& list) {
+    lines.clear();
+    bool changed = false;
+    for (const std::string& title : args.titles) {
+      const bool done = args.command == Command::kWatchAdd ? list.Add(title)
+                                                           : list.Remove(title);
+      changed |= done;
+      if (args.command == Command::kWatchAdd) {
+        lines.push_back((done ? "已加入追剧列表：" : "已在追剧列表中：") +
+                        title + "\n");
+      } else {
+        lines.push_back((done ? "已移出追剧列表：" : "不在追剧列表中：") +
+                        title + "\n");
+      }
+    }
+    return changed;
+  });
+  if (error) return WatchListFailed(*error);
+  for (const std::string& line : lines) Print(stdout, line);
+  return 0;
+}
+
+int List(const Arguments& args, const WatchListFile& file) {
+  auto read = file.Read();
+  if (auto* error = std::get_if<WatchListError>(&read)) {
+    return WatchListFailed(*error);
+  }
+  for (const WatchEntry& entry : std::get<WatchList>(read).entries) {
+    if (args.json) {
+      QJsonObject object;
+      if (entry.outcome) {
+        object = ResultJson(StoredResult(entry));
+      } else {
+        object = {{"title", QString::fromStdString(entry.title)},
+                  {"outcome", QJsonValue::Null},
+                  {"status", QJsonValue::Null},
+                  {"episode", QJsonValue::Null},
+                  {"message", QJsonValue::Null}};
+      }
+      object.insert("lastChecked", TimeOrNull(entry.lastChecked));
+      object.insert("lastChanged", TimeOrNull(entry.lastChanged));
+      Print(stdout, JsonLine(object));
+      continue;
+    }
+    std::string line = entry.title + "\t";
+    if (entry.outcome) {
+      line += ResultText(StoredResult(entry)) + "\t" +
+              entry.lastChecked->toLocalTime()
+                  .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                  .toStdString();
+    } else {
+      line += "尚未检测";
+    }
+    Print(stdout, line + "\n");
+  }
+  return 0;
+}
+
+int Run(const Arguments& args, const std::string& searchPrefix,
+        const WatchListFile& file) {
+  const bool showProgress = isatty(STDERR_FILENO) == 1;
+  bool anyNoCard = false;
+  bool anyFailed = false;
+  bool warnedAboutNotifications = false;
+  WatchRunHooks hooks;
+  hooks.check = [&searchPrefix](const std::string& title) {
+    return CheckOneTitle(title, searchPrefix);
+  };
+  hooks.pause = [&args] { PauseBetweenRequests(args.intervalSeconds); };
+  if (showProgress) {
+    hooks.progress = [](std::size_t index, std::size_t count,
+                        const std::string& title) {
+      // Erased again before the result line is printed.
+      Print(stderr, "\r\033[K[" + std::to_string(index) + "/" +
+                        std::to_string(count) + "] " + title);
+    };
+  }
+  hooks.done = [&](const WatchRunItem& item) {
+    if (showProgress) Print(stderr, "\r\033[K");
+    anyNoCard |= item.result.kind == CheckOutcomeKind::kNoCard;
+    anyFailed |= item.result.kind == CheckOutcomeKind::kFailed;
+    if (args.json) {
+      QJsonObject object = ResultJson(item.result);
+      object.insert("changed", !item.change.empty());
+      object.insert("previousStatus", Utf8OrNull(item.previousStatus));
+      object.insert("previousEpisode", Utf8OrNull(item.previousEpisode));
+      Print(stdout, JsonLine(object));
+    } else {
+      Print(stdout, ResultLine(item.result, item.change));
+    }
+    if (args.notify && !item.change.empty()) {
+      const std::optional<QString> failed = Notify(
+          QString::fromStdString(item.result.title),
+          QString::fromStdString(ResultText(item.result) + "\n" + item.change));
+      if (failed && !warnedAboutNotifications) {
+        warnedAboutNotifications = true;
+        Print(stderr,
+              "tvcheck: warning: no desktop notification could be shown (" +
+                  failed->toStdString() + ")\n");
+      }
+    }
+  };
+  if (const auto error = RunWatchList(file, hooks)) {
+    return WatchListFailed(*error);
+  }
+  return ExitStatusFor(anyNoCard, anyFailed);
+}
+
+}  // namespace
+
+int RunWatchCommand(const Arguments& args, const std::string& searchPrefix) {
+  const WatchListFile file;
+  switch (args.command) {
+    case Command::kWatchAdd:
+    case Command::kWatchRemove:
+      return AddOrRemove(args, file);
+    case Command::kWatchList:
+      return List(args, file);
+    case Command::kWatchRun:
+      return Run(args, searchPrefix, file);
+    default:
+      return kExitUsage;
+  }
 }
 
 }  // namespace tvcheck::cli

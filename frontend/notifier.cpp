@@ -1,0 +1,41 @@
+#include "frontend/notifier.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace tvcheck {
+namespace {
+
+constexpr char kService[] = "org.freedesktop.Notifications";
+constexpr char kPath[] = "/org/freedesktop/Notifications";
+// A notification service that does not answer within this is taken as
+// absent, so that a run never hangs on one.
+constexpr int kReplyTimeoutMs = 5000;
+
+}  // namespace
+
+std::optional<QString> Notify(const QString& summary, const QString& body) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) {
+    return QStringLiteral("no session bus: ") + bus.lastError().message();
+  }
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QString::fromLatin1(kService), QString::fromLatin1(kPath),
+      QString::fromLatin1(kService), QStringLiteral("Notify"));
+  call << QStringLiteral("tvcheck")         // app_name
+       << uint{0}                           // replaces_id
+       << QStringLiteral("tvcheck")         // app_icon
+       << summary << body << QStringList()  // actions
+       << QVariantMap()                     // hints
+       << int{-1};                          // expire_timeout: the server's
+  const QDBusMessage reply = bus.call(call, QDBus::Block, kReplyTimeoutMs);
+  if (reply.type() == QDBusMessage::ErrorMessage) {
+    return reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
+  }
+  return std::nullopt;
+}
+
+}  // namespace tvcheck

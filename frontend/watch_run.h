@@ -1,0 +1,47 @@
+// One run over the watch list: every entry checked in turn, each result
+// merged into the file as it is at that moment, so that what another
+// process changed meanwhile survives.
+#ifndef TVCHECK_FRONTEND_WATCH_RUN_H_
+#define TVCHECK_FRONTEND_WATCH_RUN_H_
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "check/title_result.h"
+#include "frontend/watch_list.h"
+
+namespace tvcheck {
+
+// What a run found for one entry.
+struct WatchRunItem {
+  TitleResult result;
+  std::string change;  // as DescribeChange gives it; "" for none
+  // The stored labels before this run; nothing for an entry never checked.
+  std::optional<std::string> previousStatus;
+  std::optional<std::string> previousEpisode;
+};
+
+struct WatchRunHooks {
+  // Checks one title (the network part; no lock is held meanwhile).
+  std::function<TitleResult(const std::string& title)> check;
+  // The polite pause between two requests.
+  std::function<void()> pause;
+  // Before each check: index counts from 1.
+  std::function<void(std::size_t index, std::size_t count,
+                     const std::string& title)>
+      progress;
+  // After each result was saved.
+  std::function<void(const WatchRunItem& item)> done;
+};
+
+// Checks the entries the list held at the start, in order. Stops at the
+// first error of the file (unreadable, or locked by another process for too
+// long); results saved before it stay saved.
+std::optional<WatchListError> RunWatchList(const WatchListFile& file,
+                                           const WatchRunHooks& hooks);
+
+}  // namespace tvcheck
+
+#endif  // TVCHECK_FRONTEND_WATCH_RUN_H_
