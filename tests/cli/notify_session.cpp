@@ -1,0 +1,170 @@
+// Desktop notifications of "watch run --notify", received by a notification
+// service this test registers on a real session bus. Run under
+// dbus-run-session (see CMakeLists.txt); the program runs as a child process
+// while this one answers on the bus.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QEventLoop>
+#include <QObject>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVariantMap>
+#include <string>
+#include <vector>
+
+#include "tests/check/page_fixtures.h"
+#include "tests/cli/program_run.h"
+#include "tests/support/page_server.h"
+
+namespace tvcheck {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::CardSpans;
+using testing::PageServer;
+using testing::PageWithCard;
+
+struct Received {
+  QString app, icon, summary, body;
+};
+
+// Plays the desktop's notification service.
+class NotificationService : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+ public:
+  std::vector<Received> received;
+
+ public slots:
+  uint Notify(const QString& app, uint /*replaces*/, const QString& icon,
+              const QString& summary, const QString& body,
+              const QStringList& /*actions*/, const QVariantMap& /*hints*/,
+              int /*timeout*/) {
+    received.push_back({app, icon, summary, body});
+    return static_cast<uint>(received.size());
+  }
+  QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+};
+
+struct Finished {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+// Runs the program while this process keeps answering on the bus.
+Finished RunWhileServing(const QStringList& args,
+                         const QProcessEnvironment& env) {
+  QProcess process;
+  process.setProcessEnvironment(env);
+  QEventLoop loop;
+  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+  process.start(QString::fromUtf8(testing::TestProgram()), args);
+  loop.exec();
+  Finished finished;
+  if (process.state() != QProcess::NotRunning) {
+    process.kill();
+    process.waitForFinished();
+    return finished;
+  }
+  finished.exitCode = process.exitCode();
+  finished.out = process.readAllStandardOutput().toStdString();
+  finished.err = process.readAllStandardError().toStdString();
+  return finished;
+}
+
+class NotifyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected())
+        << "run under dbus-run-session";
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.remove("DISPLAY");
+    env_.remove("WAYLAND_DISPLAY");
+    env_.insert("XDG_DATA_HOME", home_.path());
+    env_.insert("TVCHECK_TEST_SEARCH_HOST",
+                QString::fromStdString(server_.HostAndPort()));
+    ASSERT_EQ(RunWhileServing({"watch", "add", "甲", "乙"}, env_).exitCode, 0);
+  }
+
+  Finished WatchRun() {
+    return RunWhileServing({"watch", "run", "--notify", "--interval", "0"},
+                           env_);
+  }
+
+  QTemporaryDir home_;
+  PageServer server_{PageWithCard(CardSpans("更新至", "第11集")),
+                     "text/html; charset=utf-8"};
+  QProcessEnvironment env_;
+};
+
+TEST_F(NotifyTest, OneNotificationPerChangedEntry) {
+  NotificationService service;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  ASSERT_TRUE(bus.registerObject("/org/freedesktop/Notifications", &service,
+                                 QDBusConnection::ExportAllSlots));
+  ASSERT_TRUE(bus.registerService("org.freedesktop.Notifications"));
+
+  Finished run = WatchRun();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  ASSERT_EQ(service.received.size(), 2u);
+  EXPECT_EQ(service.received[0].app, "tvcheck");
+  EXPECT_EQ(service.received[0].icon, "tvcheck");
+  EXPECT_EQ(service.received[0].summary, "甲");
+  EXPECT_EQ(service.received[0].body, "更新至：第11集\n首次检测");
+  EXPECT_EQ(service.received[1].summary, "乙");
+
+  // Nothing changed: nothing to say.
+  service.received.clear();
+  run = WatchRun();
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(service.received.empty());
+
+  server_.SetPage(PageWithCard(CardSpans("已完结", "全12集")),
+                  "text/html; charset=utf-8");
+  run = WatchRun();
+  ASSERT_EQ(service.received.size(), 2u);
+  EXPECT_EQ(service.received[0].summary, "甲");
+  EXPECT_EQ(service.received[0].body, "已完结：全12集\n已完结");
+
+  bus.unregisterService("org.freedesktop.Notifications");
+  bus.unregisterObject("/org/freedesktop/Notifications");
+}
+
+// Without a notification service, or without a session bus at all, the run
+// warns once and still succeeds.
+TEST_F(NotifyTest, WithoutAServiceAWarningAndSuccess) {
+  ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(
+      "org.freedesktop.Notifications"));
+  Finished run = WatchRun();
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(testing::Lines(run.out).size(), 2u);
+  EXPECT_THAT(run.err, HasSubstr("warning"));
+  EXPECT_EQ(testing::Lines(run.err).size(), 1u) << run.err;
+
+  server_.SetPage(PageWithCard(CardSpans("更新至", "第12集")),
+                  "text/html; charset=utf-8");
+  env_.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+  run = WatchRun();
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_THAT(run.err, HasSubstr("warning"));
+}
+
+}  // namespace
+}  // namespace tvcheck
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
+
+#include "notify_session.moc"
