@@ -1,0 +1,361 @@
+#include "frontend/watch_list.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "check/check_command.h"
+
+namespace tvcheck {
+namespace {
+
+constexpr int kVersion = 1;
+constexpr std::string_view kArrow = " → ";
+
+const QString kVersionKey = QStringLiteral("version");
+const QString kEntriesKey = QStringLiteral("entries");
+const QString kTitleKey = QStringLiteral("title");
+const QString kOutcomeKey = QStringLiteral("outcome");
+const QString kStatusKey = QStringLiteral("status");
+const QString kEpisodeKey = QStringLiteral("episode");
+const QString kLastCheckedKey = QStringLiteral("lastChecked");
+const QString kLastChangedKey = QStringLiteral("lastChanged");
+
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+WatchListError Unreadable(const QString& fileName, const QString& what) {
+  return {QStringLiteral("无法读取追剧列表 %1：%2").arg(fileName, what)};
+}
+
+// 1-based line and column (in characters) of a byte offset into UTF-8 text.
+QString LineAndColumn(const QByteArray& bytes, qsizetype offset) {
+  offset = std::clamp<qsizetype>(offset, 0, bytes.size());
+  qsizetype line = 1;
+  qsizetype column = 1;
+  for (qsizetype i = 0; i < offset; ++i) {
+    const char byte = bytes[i];
+    if (byte == '\n') {
+      ++line;
+      column = 1;
+    } else if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) {
+      ++column;  // a continuation byte does not start a character
+    }
+  }
+  return QStringLiteral("第 %1 行第 %2 列").arg(line).arg(column);
+}
+
+// "第 2 项（entries[1]）的 "title"": where an entry's field is, for people
+// and for those who count from zero.
+QString EntryPlace(qsizetype index, const QString& key = {}) {
+  QString place =
+      QStringLiteral("第 %1 项（entries[%2]）").arg(index + 1).arg(index);
+  if (!key.isEmpty()) place += QStringLiteral("的 \"%1\" ").arg(key);
+  return place;
+}
+
+// A time as stored: ISO 8601, UTC; one written without an offset is taken
+// as UTC too, since that is what the file holds.
+std::optional<QDateTime> ParseTime(const QString& text) {
+  QDateTime time = QDateTime::fromString(text, Qt::ISODate);
+  if (!time.isValid()) return std::nullopt;
+  if (time.timeSpec() == Qt::LocalTime) {
+    time = QDateTime(time.date(), time.time(), Qt::UTC);
+    if (!time.isValid()) return std::nullopt;
+  }
+  return time.toUTC();
+}
+
+QJsonValue TimeValue(const std::optional<QDateTime>& time) {
+  if (!time) return QJsonValue::Null;
+  const QDateTime utc = time->toUTC();
+  return utc.toString(utc.time().msec() == 0 ? Qt::ISODate : Qt::ISODateWithMs);
+}
+
+// The entry at index, or what is wrong with it.
+std::variant<WatchEntry, QString> ParseEntry(const QJsonValue& value,
+                                             qsizetype index) {
+  if (!value.isObject()) return EntryPlace(index) + "应为 JSON 对象";
+  WatchEntry entry;
+  entry.fields = value.toObject();
+  const QJsonValue title = entry.fields.value(kTitleKey);
+  if (!title.isString()) {
+    return EntryPlace(index, kTitleKey) + "应为字符串（剧名）";
+  }
+  entry.title = title.toString().toStdString();
+
+  const QJsonValue outcome = entry.fields.value(kOutcomeKey);
+  if (outcome.isString()) {
+    entry.outcome = OutcomeFromName(outcome.toString().toStdString());
+  }
+  if ((!outcome.isNull() && !outcome.isUndefined() && !entry.outcome) ||
+      entry.outcome == CheckOutcomeKind::kFailed) {
+    return EntryPlace(index, kOutcomeKey) +
+           "应为 null 或 \"airing\"、\"finished\"、\"no_card\" 之一";
+  }
+
+  for (const auto& [key, text] : {std::pair{&kStatusKey, &entry.status},
+                                  std::pair{&kEpisodeKey, &entry.episode}}) {
+    const QJsonValue label = entry.fields.value(*key);
+    if (label.isString()) {
+      *text = label.toString().toStdString();
+    } else if (!label.isNull() && !label.isUndefined()) {
+      return EntryPlace(index, *key) + "应为字符串或 null";
+    }
+  }
+
+  for (const auto& [key, time] :
+       {std::pair{&kLastCheckedKey, &entry.lastChecked},
+        std::pair{&kLastChangedKey, &entry.lastChanged}}) {
+    const QJsonValue stamp = entry.fields.value(*key);
+    if (stamp.isString()) *time = ParseTime(stamp.toString());
+    if (!stamp.isNull() && !stamp.isUndefined() && !*time) {
+      return EntryPlace(index, *key) +
+             "应为 null 或 ISO 8601 时间（如 2026-12-13T10:00:00Z）";
+    }
+  }
+  return entry;
+}
+
+// What is wrong with the top-level "version", if anything.
+std::optional<QString> VersionProblem(const QJsonValue& version) {
+  if (version.isUndefined()) return QStringLiteral("缺少 \"version\"");
+  const double number = version.toDouble(std::nan(""));
+  if (!version.isDouble() || !std::isfinite(number) ||
+      number != std::floor(number)) {
+    return QStringLiteral("\"version\" 应为整数");
+  }
+  if (number > kVersion) {
+    return QStringLiteral(
+               "\"version\" 为 %1，比本程序认识的 %2 新，请使用更新的版本")
+        .arg(number, 0, 'f', 0)
+        .arg(kVersion);
+  }
+  if (number < kVersion) {
+    return QStringLiteral("\"version\" 为 %1，本程序不认识")
+        .arg(number, 0, 'f', 0);
+  }
+  return std::nullopt;
+}
+
+// The file's bytes and the list in them; a missing file is empty.
+struct ReadResult {
+  bool exists = false;
+  QByteArray bytes;
+  WatchList list;
+};
+
+std::variant<ReadResult, WatchListError> ReadFile(const QString& path) {
+  ReadResult read;
+  QFile file(path);
+  read.exists = file.exists();
+  if (read.exists) {
+    if (!file.open(QIODevice::ReadOnly)) {
+      return Unreadable(path, file.errorString());
+    }
+    read.bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+      return Unreadable(path, file.errorString());
+    }
+  }
+  auto parsed = ParseWatchList(read.bytes, path);
+  if (auto* error = std::get_if<WatchListError>(&parsed)) {
+    return std::move(*error);
+  }
+  read.list = std::move(std::get<WatchList>(parsed));
+  return read;
+}
+
+// Takes the lock beside path, or says why it could not.
+std::optional<WatchListError> Lock(QLockFile& lock, const QString& path,
+                                   std::chrono::milliseconds wait) {
+  if (lock.tryLock(wait)) return std::nullopt;
+  if (lock.error() == QLockFile::LockFailedError) {
+    return WatchListError{
+        QStringLiteral("另一个进程正在使用追剧列表：%1").arg(path)};
+  }
+  return WatchListError{QStringLiteral("无法锁定追剧列表 %1：不能创建 %2")
+                            .arg(path, lock.fileName())};
+}
+
+// The labels as the window shows them: the message stands in for a page
+// without a card.
+std::string ShownText(CheckOutcomeKind kind, const std::string& status,
+                      const std::string& episode) {
+  if (kind == CheckOutcomeKind::kNoCard) return std::string(kNotFoundMessage);
+  return status + episode;
+}
+
+}  // namespace
+
+WatchEntry* WatchList::Find(std::string_view title) {
+  const auto found = std::find_if(
+      entries.begin(), entries.end(),
+      [&](const WatchEntry& entry) { return entry.title == title; });
+  return found == entries.end() ? nullptr : &*found;
+}
+
+bool WatchList::Add(std::string title) {
+  if (Find(title) != nullptr) return false;
+  WatchEntry entry;
+  entry.title = std::move(title);
+  entries.push_back(std::move(entry));
+  return true;
+}
+
+bool WatchList::Remove(std::string_view title) {
+  return std::erase_if(entries, [&](const WatchEntry& entry) {
+           return entry.title == title;
+         }) > 0;
+}
+
+std::variant<WatchList, WatchListError> ParseWatchList(
+    const QByteArray& bytes, const QString& fileName) {
+  WatchList list;
+  if (bytes.trimmed().isEmpty()) return list;
+
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+  if (error.error != QJsonParseError::NoError) {
+    return Unreadable(fileName, QStringLiteral("%1：JSON 格式错误（%2）")
+                                    .arg(LineAndColumn(bytes, error.offset),
+                                         error.errorString()));
+  }
+  if (!document.isObject()) {
+    return Unreadable(fileName, QStringLiteral("最外层应为 JSON 对象"));
+  }
+  list.fields = document.object();
+  if (auto problem = VersionProblem(list.fields.value(kVersionKey))) {
+    return Unreadable(fileName, *problem);
+  }
+  const QJsonValue entries = list.fields.value(kEntriesKey);
+  if (!entries.isArray() && !entries.isUndefined()) {
+    return Unreadable(fileName, QStringLiteral("\"entries\" 应为数组"));
+  }
+  const QJsonArray array = entries.toArray();
+  for (qsizetype i = 0; i < array.size(); ++i) {
+    auto entry = ParseEntry(array.at(i), i);
+    if (auto* problem = std::get_if<QString>(&entry)) {
+      return Unreadable(fileName, *problem);
+    }
+    list.entries.push_back(std::move(std::get<WatchEntry>(entry)));
+  }
+  return list;
+}
+
+QByteArray SerializeWatchList(const WatchList& list) {
+  QJsonArray entries;
+  for (const WatchEntry& entry : list.entries) {
+    QJsonObject object = entry.fields;
+    object[kTitleKey] = QString::fromStdString(entry.title);
+    object[kOutcomeKey] =
+        entry.outcome ? QJsonValue(FromView(OutcomeName(*entry.outcome)))
+                      : QJsonValue(QJsonValue::Null);
+    object[kStatusKey] = QString::fromStdString(entry.status);
+    object[kEpisodeKey] = QString::fromStdString(entry.episode);
+    object[kLastCheckedKey] = TimeValue(entry.lastChecked);
+    object[kLastChangedKey] = TimeValue(entry.lastChanged);
+    entries.append(object);
+  }
+  QJsonObject top = list.fields;
+  top[kVersionKey] = kVersion;
+  top[kEntriesKey] = entries;
+  return QJsonDocument(top).toJson(QJsonDocument::Indented);
+}
+
+WatchListFile::WatchListFile(QString path) : path_(std::move(path)) {}
+
+QString WatchListFile::DefaultPath() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+         QStringLiteral("/tvcheck/watchlist.json");
+}
+
+std::variant<WatchList, WatchListError> WatchListFile::Read() const {
+  // Without its folder there is no list, and nowhere to put the lock.
+  if (!QFileInfo(path_).absoluteDir().exists()) return WatchList{};
+  QLockFile lock(path_ + QStringLiteral(".lock"));
+  if (auto error = Lock(lock, path_, lockWait_)) return std::move(*error);
+  auto read = ReadFile(path_);
+  if (auto* error = std::get_if<WatchListError>(&read)) {
+    return std::move(*error);
+  }
+  return std::move(std::get<ReadResult>(read).list);
+}
+
+std::optional<WatchListError> WatchListFile::Update(
+    const std::function<bool(WatchList&)>& change) const {
+  const QString folder = QFileInfo(path_).absolutePath();
+  if (!QDir().mkpath(folder)) {
+    return WatchListError{
+        QStringLiteral("无法创建追剧列表所在的文件夹 %1").arg(folder)};
+  }
+  QLockFile lock(path_ + QStringLiteral(".lock"));
+  if (auto error = Lock(lock, path_, lockWait_)) return error;
+
+  auto read = ReadFile(path_);
+  if (auto* error = std::get_if<WatchListError>(&read)) return *error;
+  ReadResult& current = std::get<ReadResult>(read);
+  if (!change(current.list)) return std::nullopt;
+  const QByteArray bytes = SerializeWatchList(current.list);
+  if (current.exists && bytes == current.bytes) return std::nullopt;
+
+  QSaveFile file(path_);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+      !file.commit()) {
+    return WatchListError{QStringLiteral("无法写入追剧列表 %1：%2")
+                              .arg(path_, file.errorString())};
+  }
+  return std::nullopt;
+}
+
+std::string DescribeChange(const WatchEntry& stored,
+                           const TitleResult& result) {
+  if (result.kind == CheckOutcomeKind::kFailed) return "";
+  if (!stored.outcome) return "首次检测";
+  const CheckOutcomeKind old = *stored.outcome;
+  if (result.kind == CheckOutcomeKind::kFinished &&
+      old != CheckOutcomeKind::kFinished) {
+    return "已完结";
+  }
+  const bool bothCards = old != CheckOutcomeKind::kNoCard &&
+                         result.kind != CheckOutcomeKind::kNoCard;
+  if (bothCards && stored.episode != result.episode) {
+    return stored.episode + std::string(kArrow) + result.episode;
+  }
+  const std::string before = ShownText(old, stored.status, stored.episode);
+  const std::string after =
+      ShownText(result.kind, result.status, result.episode);
+  if (old == result.kind && before == after) return "";
+  return before + std::string(kArrow) + after;
+}
+
+std::string RecordResult(WatchList& list, const TitleResult& result,
+                         const QDateTime& now) {
+  if (result.kind == CheckOutcomeKind::kFailed) return "";
+  WatchEntry* entry = list.Find(result.title);
+  if (entry == nullptr) return "";
+  QDateTime when = now.toUTC();
+  when = when.addMSecs(-when.time().msec());  // the file keeps seconds
+  std::string change = DescribeChange(*entry, result);
+  entry->lastChecked = when;
+  if (!change.empty()) {
+    entry->lastChanged = when;
+    entry->outcome = result.kind;
+    entry->status = result.status;
+    entry->episode = result.episode;
+  }
+  return change;
+}
+
+}  // namespace tvcheck

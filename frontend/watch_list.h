@@ -1,0 +1,120 @@
+// The watch list: the series a user follows and what their last check found,
+// kept in one hand-editable JSON file,
+//   {"version": 1, "entries": [{"title": "...", "outcome": "airing",
+//     "status": "更新至：", "episode": "第12集",
+//     "lastChecked": "2026-12-13T10:00:00Z", "lastChanged": "..."}]}
+// Keys this program does not know, at the top and in each entry, survive a
+// rewrite. The file is only ever replaced whole (write a temporary, rename it
+// over), under a lock file beside it, so that two processes never lose each
+// other's changes and a crash never leaves half a list.
+//
+// What makes a file unreadable, and so never rewritten: bad JSON; a top
+// level that is not an object; a "version" that is missing, not a whole
+// number or other than 1; "entries" that is not an array; an entry that is
+// not an object or has no string "title" (the entry is named); an "outcome"
+// that is not null or one of "airing", "finished", "no_card"; a "status" or
+// "episode" that is not null or a string; a "lastChecked" or "lastChanged"
+// that is not null or an ISO 8601 time (one without an offset counts as
+// UTC). An empty file, or one of only white space, is an empty list: there
+// is nothing in it to lose.
+#ifndef TVCHECK_FRONTEND_WATCH_LIST_H_
+#define TVCHECK_FRONTEND_WATCH_LIST_H_
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "check/check_outcome.h"
+#include "check/title_result.h"
+
+namespace tvcheck {
+
+struct WatchEntry {
+  std::string title;  // UTF-8
+  // What the last check that got an answer found; nothing: never checked.
+  // Never kFailed.
+  std::optional<CheckOutcomeKind> outcome;
+  std::string status;  // the label texts then, UTF-8
+  std::string episode;
+  std::optional<QDateTime> lastChecked;  // UTC
+  std::optional<QDateTime> lastChanged;  // UTC
+  QJsonObject fields;  // the entry as read, unknown keys included
+};
+
+struct WatchList {
+  std::vector<WatchEntry> entries;
+  QJsonObject fields;  // the top level as read, unknown keys included
+
+  // The first entry with exactly that title, or null.
+  WatchEntry* Find(std::string_view title);
+  // Appends a never checked entry; false, and nothing added, when the title
+  // is there already.
+  bool Add(std::string title);
+  // Removes every entry with that title; false when there was none.
+  bool Remove(std::string_view title);
+};
+
+struct WatchListError {
+  QString message;  // in Chinese; names the file and the place in it
+};
+
+// The list in bytes of a watch list file named fileName (which only goes
+// into error messages). Any bytes give a list or an error.
+std::variant<WatchList, WatchListError> ParseWatchList(const QByteArray& bytes,
+                                                       const QString& fileName);
+// Indented JSON: the fields as read with the known keys overwritten.
+QByteArray SerializeWatchList(const WatchList& list);
+
+class WatchListFile {
+ public:
+  explicit WatchListFile(QString path = DefaultPath());
+
+  // $XDG_DATA_HOME/tvcheck/watchlist.json, ~/.local/share/... without it.
+  static QString DefaultPath();
+  const QString& Path() const { return path_; }
+
+  // The list as it is now, read under the lock; a missing file (or folder)
+  // is an empty list.
+  std::variant<WatchList, WatchListError> Read() const;
+  // Under the lock: reads the list as it is now, lets change edit it and,
+  // when change returns true and the bytes differ from the file's, replaces
+  // the file (creating its folder). On an error nothing is written and
+  // change may not have been called. Hold no network check in change: the
+  // lock is meant to be held for moments.
+  std::optional<WatchListError> Update(
+      const std::function<bool(WatchList&)>& change) const;
+
+  // How long to wait for the lock before giving up (10 s unless set).
+  void SetLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
+
+ private:
+  QString path_;
+  std::chrono::milliseconds lockWait_{10000};
+};
+
+// What changed between the stored entry and a new result, as the third
+// column of a watch run shows it: "首次检测" for an entry never checked,
+// "已完结" when the series has just finished, "第11集 → 第12集" for a new
+// episode, "<status><episode> → <status><episode>" for another change (the
+// not-found message standing for a page without a card), "" for none. A
+// failed check changes nothing.
+std::string DescribeChange(const WatchEntry& stored, const TitleResult& result);
+
+// Records a result into the entry of its title, if that is still listed:
+// lastChecked becomes now (to the second) and, when DescribeChange sees a
+// change, lastChanged too, and the outcome and labels become the result's.
+// A failed check records nothing. Returns the change text, "" for none.
+std::string RecordResult(WatchList& list, const TitleResult& result,
+                         const QDateTime& now);
+
+}  // namespace tvcheck
+
+#endif  // TVCHECK_FRONTEND_WATCH_LIST_H_
