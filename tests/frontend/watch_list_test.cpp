@@ -230,6 +230,10 @@ TEST_F(WatchListTest, UnreadableFileIsNeverOverwritten) {
       {"{\"version\": 1, \"entries\": [{\"title\": \"a\", \"lastChanged\": "
        "\"yesterday\"}]}",
        "第 1 项（entries[0]）的 \"lastChanged\" 应为 null 或 ISO 8601 时间"},
+      // In UTC this is in the year 10000, which ISO 8601 cannot write.
+      {"{\"version\": 1, \"entries\": [{\"title\": \"a\", \"lastChecked\": "
+       "\"9999-12-31T23:59:59-14:00\"}]}",
+       "第 1 项（entries[0]）的 \"lastChecked\" 应为 null 或 ISO 8601 时间"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
