@@ -180,7 +180,10 @@ std::variant<ReadResult, WatchListError> ReadFile(const QString& path) {
   return read;
 }
 
-// Takes the lock beside path, or says why it could not.
+// Takes the lock beside path, or says why it could not. A lock left by a
+// process that has died is taken over at once (QLockFile sees that its PID is
+// gone); QLockFile's default stale time of 30 s stays, far beyond the moments
+// a reader or writer holds it.
 std::optional<WatchListError> Lock(QLockFile& lock, const QString& path,
                                    std::chrono::milliseconds wait) {
   if (lock.tryLock(wait)) return std::nullopt;
