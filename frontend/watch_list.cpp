@@ -66,15 +66,18 @@ QString EntryPlace(qsizetype index, const QString& key = {}) {
 }
 
 // A time as stored: ISO 8601, UTC; one written without an offset is taken
-// as UTC too, since that is what the file holds.
+// as UTC too, since that is what the file holds. Only years that ISO 8601
+// writes in four digits can be written back.
 std::optional<QDateTime> ParseTime(const QString& text) {
   QDateTime time = QDateTime::fromString(text, Qt::ISODate);
   if (!time.isValid()) return std::nullopt;
   if (time.timeSpec() == Qt::LocalTime) {
     time = QDateTime(time.date(), time.time(), Qt::UTC);
-    if (!time.isValid()) return std::nullopt;
   }
-  return time.toUTC();
+  time = time.toUTC();
+  const int year = time.date().year();
+  if (!time.isValid() || year < 1 || year > 9999) return std::nullopt;
+  return time;
 }
 
 QJsonValue TimeValue(const std::optional<QDateTime>& time) {
@@ -177,7 +180,10 @@ std::variant<ReadResult, WatchListError> ReadFile(const QString& path) {
   return read;
 }
 
-// Takes the lock beside path, or says why it could not.
+// Takes the lock beside path, or says why it could not. A lock left by a
+// process that has died is taken over at once (QLockFile sees that its PID is
+// gone); QLockFile's default stale time of 30 s stays, far beyond the moments
+// a reader or writer holds it.
 std::optional<WatchListError> Lock(QLockFile& lock, const QString& path,
                                    std::chrono::milliseconds wait) {
   if (lock.tryLock(wait)) return std::nullopt;

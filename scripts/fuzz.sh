@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build_dir=${FUZZ_BUILD_DIR:-build-fuzz-clang}
 targets=(text_ops code_page url_encode text_between url_parts cookies
-         header_scan regex)
+         header_scan regex watch_list)
 
 scripts/install-deps.sh
 sanitize="-fsanitize=fuzzer-no-link,address,undefined"
