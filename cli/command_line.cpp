@@ -2,18 +2,16 @@
 
 #include <QCoreApplication>
 #include <QString>
-#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <optional>
-#include <thread>
 
 #include "check/check_command.h"
 #include "check/title_result.h"
 #include "cli/arguments.h"
 #include "cli/result_line.h"
 #include "cli/watch_commands.h"
-#include "frontend/check_log.h"
+#include "frontend/title_check.h"
 
 #ifndef TVCHECK_VERSION
 #error "TVCHECK_VERSION must name the version"
@@ -64,7 +62,7 @@ int RunCheck(const Arguments& args, const std::string& searchPrefix) {
   while (const std::optional<std::string> title = titles.Next()) {
     if (!first) PauseBetweenRequests(args.intervalSeconds);
     first = false;
-    const TitleResult result = CheckOneTitle(*title, searchPrefix);
+    const TitleResult result = CheckTitle(*title, searchPrefix);
     anyNoCard |= result.kind == CheckOutcomeKind::kNoCard;
     anyFailed |= result.kind == CheckOutcomeKind::kFailed;
     Print(stdout,
@@ -74,19 +72,6 @@ int RunCheck(const Arguments& args, const std::string& searchPrefix) {
 }
 
 }  // namespace
-
-void PauseBetweenRequests(double seconds) {
-  if (seconds <= 0) return;
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-TitleResult CheckOneTitle(const std::string& title,
-                          const std::string& searchPrefix) {
-  MemoryView view(title);
-  const CheckOutcome outcome = CheckCommand(view, searchPrefix);
-  LogCheck(outcome);
-  return view.Result(outcome);
-}
 
 bool WantsCommandLine(int argc, char** /*argv*/) { return argc > 1; }
 

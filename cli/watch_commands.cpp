@@ -10,6 +10,7 @@
 #include "check/check_command.h"
 #include "cli/result_line.h"
 #include "frontend/notifier.h"
+#include "frontend/title_check.h"
 #include "frontend/watch_list.h"
 #include "frontend/watch_run.h"
 
@@ -117,7 +118,7 @@ int Run(const Arguments& args, const std::string& searchPrefix,
   bool warnedAboutNotifications = false;
   WatchRunHooks hooks;
   hooks.check = [&searchPrefix](const std::string& title) {
-    return CheckOneTitle(title, searchPrefix);
+    return CheckTitle(title, searchPrefix);
   };
   hooks.pause = [&args] { PauseBetweenRequests(args.intervalSeconds); };
   if (showProgress) {

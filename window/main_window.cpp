@@ -2,23 +2,26 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <limits>
-#include <thread>
 #include <utility>
 
 #include "check/check_command.h"
 #include "frontend/check_log.h"
+#include "frontend/watch_list.h"
+#include "window/busy.h"
 #include "window/message_box.h"
+#include "window/watch_list_window.h"
 
 // The icon lives in a static library's resources, which the linker would
 // otherwise leave out.
@@ -100,6 +103,12 @@ MainWindow::MainWindow(std::string searchPrefix, QWidget* parent)
   checkButton_->setFocusPolicy(Qt::StrongFocus);
   connect(checkButton_, &QPushButton::clicked, this,
           &MainWindow::OnCheckClicked);
+  titleEdit_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(titleEdit_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) {
+            std::unique_ptr<QMenu> menu(CreateTitleMenu());
+            menu->exec(titleEdit_->mapToGlobal(at));
+          });
   // Enter in the title box checks, as the button does.
   connect(titleEdit_, &QLineEdit::returnPressed, this,
           &MainWindow::OnCheckClicked);
@@ -141,22 +150,8 @@ void MainWindow::ShowMessage(const std::string& message) {
 }
 
 void MainWindow::RunBlocking(const std::function<void()>& call) {
-  // The call runs on its own thread while this one keeps the window painted.
-  // Input meant for the window is dropped meanwhile (eventFilter), and a
-  // close request waits for the check to end (closeEvent).
-  QEventLoop loop;
-  waiting_ = true;
-  qApp->installEventFilter(this);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  std::thread worker([&] {
-    call();
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-  });
-  loop.exec();
-  worker.join();
-  QApplication::restoreOverrideCursor();
-  qApp->removeEventFilter(this);
-  waiting_ = false;
+  // A close request meanwhile waits for the check to end (closeEvent).
+  RunWhileBusy(*this, call);
 }
 
 void MainWindow::OnCheckClicked() {
@@ -170,24 +165,54 @@ void MainWindow::OnCheckClicked() {
   }
 }
 
+QMenu* MainWindow::CreateTitleMenu() {
+  QMenu* menu = titleEdit_->createStandardContextMenu();
+  menu->addSeparator();
+  QAction* add = menu->addAction(QStringLiteral("加入追剧列表"), this,
+                                 [this] { ChangeWatchList(true); });
+  add->setObjectName(QStringLiteral("AddToWatchListAction"));
+  QAction* remove = menu->addAction(QStringLiteral("移出追剧列表"), this,
+                                    [this] { ChangeWatchList(false); });
+  remove->setObjectName(QStringLiteral("RemoveFromWatchListAction"));
+  QAction* open = menu->addAction(QStringLiteral("追剧列表…"), this,
+                                  &MainWindow::OpenWatchList);
+  open->setObjectName(QStringLiteral("OpenWatchListAction"));
+  return menu;
+}
+
+void MainWindow::ChangeWatchList(bool add) {
+  const std::string title = TitleText();
+  bool changed = false;
+  const std::optional<WatchListError> error =
+      WatchListFile().Update([&](WatchList& list) {
+        changed = add ? list.Add(title) : list.Remove(title);
+        return changed;
+      });
+  if (error) {
+    QMessageBox::critical(this, QStringLiteral("追剧列表"), error->message);
+    return;
+  }
+  const char* said = add ? (changed ? "已加入追剧列表：" : "已在追剧列表中：")
+                         : (changed ? "已移出追剧列表：" : "不在追剧列表中：");
+  tvcheck::ShowMessage(QString::fromUtf8(said) + QString::fromStdString(title));
+  if (watchList_ && !watchList_->Running()) watchList_->Refresh();
+}
+
+void MainWindow::OpenWatchList() {
+  if (!watchList_) {
+    watchList_ = std::make_unique<WatchListWindow>(searchPrefix_);
+    watchList_->setWindowIcon(windowIcon());
+  }
+  watchList_->show();
+  watchList_->raise();
+  watchList_->activateWindow();
+  if (!watchList_->Running()) watchList_->Refresh();
+}
+
 void MainWindow::SetLabelText(QLabel* label, const std::string& text) {
   label->setText(QString::fromStdString(text));
   // The text may reach past the label, where only the window repaints it.
   update(QRect(label->x(), label->y(), width() - label->x(), label->height()));
-}
-
-bool MainWindow::BelongsToWindow(QObject* object) const {
-  if (object == windowHandle()) return true;
-  if (!object->isWidgetType()) return false;
-  const QWidget* widget = static_cast<QWidget*>(object);
-  return widget == this || isAncestorOf(widget);
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (waiting_ && event->isInputEvent() && BelongsToWindow(watched)) {
-    return true;
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -5,15 +5,19 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "check/check_view.h"
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 
 namespace tvcheck {
+
+class WatchListWindow;
 
 class MainWindow : public QWidget, public CheckView {
   Q_OBJECT
@@ -33,6 +37,12 @@ class MainWindow : public QWidget, public CheckView {
   // True while a check runs (from the click until the check returns).
   bool Checking() const { return checking_; }
 
+  // The title box's context menu: the usual edit actions, then
+  // "加入追剧列表" and "移出追剧列表" for the title typed, and "追剧列表…".
+  QMenu* CreateTitleMenu();
+  // The watch list window, once "追剧列表…" has opened it.
+  WatchListWindow* WatchListShown() const { return watchList_.get(); }
+
   // CheckView.
   std::string TitleText() override;
   void SetStatusText(const std::string& text) override;
@@ -42,15 +52,15 @@ class MainWindow : public QWidget, public CheckView {
 
  protected:
   bool event(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
   void OnCheckClicked();
+  void ChangeWatchList(bool add);
+  void OpenWatchList();
   void SetLabelText(QLabel* label, const std::string& text);
   void FitOuterSize();
-  bool BelongsToWindow(QObject* object) const;
 
   std::string searchPrefix_;
   QLabel* promptLabel_;
@@ -58,8 +68,8 @@ class MainWindow : public QWidget, public CheckView {
   QLabel* episodeLabel_;
   QPushButton* checkButton_;
   QLabel* statusLabel_;
+  std::unique_ptr<WatchListWindow> watchList_;
   bool checking_ = false;
-  bool waiting_ = false;
   bool closePending_ = false;
   bool outerSizeFitted_ = false;
 };

@@ -6,31 +6,42 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
+#include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "check/check_command.h"
+#include "frontend/watch_list.h"
 #include "tests/check/page_fixtures.h"
 #include "tests/cli/program_run.h"
+#include "tests/support/page_server.h"
 #include "tests/support/scripted_server.h"
 #include "text/code_page.h"
 #include "text/fatal_error.h"
 #include "window/message_box.h"
 #include "window/program.h"
+#include "window/watch_list_window.h"
 
 namespace tvcheck {
 namespace {
@@ -52,12 +63,14 @@ struct SeenBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   int buttonCount = 0;
   Qt::WindowModality modality = Qt::NonModal;
+  // Watches for the box while this lives.
+  std::unique_ptr<QTimer> poll;
 };
 
 // Closes the next modal message box as soon as it shows, remembering it.
 void CloseNextBox(SeenBox& seen) {
-  auto* poll = new QTimer(qApp);
-  QObject::connect(poll, &QTimer::timeout, [poll, &seen] {
+  seen.poll = std::make_unique<QTimer>();
+  QObject::connect(seen.poll.get(), &QTimer::timeout, [&seen] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr) return;
     seen.seen = true;
@@ -67,10 +80,9 @@ void CloseNextBox(SeenBox& seen) {
     seen.buttonCount = static_cast<int>(box->buttons().size());
     seen.modality = box->windowModality();
     box->button(QMessageBox::Ok)->click();
-    poll->deleteLater();
-    poll->stop();
+    seen.poll->stop();
   });
-  poll->start(10);
+  seen.poll->start(10);
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -283,16 +295,173 @@ TEST_F(MainWindowTest, WindowAndCommandLineShowTheSameOutcome) {
     Check("测试");
     QString shown = seen.seen ? seen.text : status_->text() + episode_->text();
     shown.replace('\n', ' ');
-    if (!seen.seen) {
-      // Nobody closed a box: stop the poll so that it does not outlive this.
-      for (QTimer* timer : qApp->findChildren<QTimer*>()) timer->stop();
-    }
 
     const testing::ProgramRun run = testing::RunProgramWith(
         {"check", "测试"}, {{"TVCHECK_TEST_SEARCH_HOST",
                              "127.0.0.1:" + std::to_string(server.Port())}});
     EXPECT_EQ(run.out, "测试\t" + shown.toStdString() + "\n") << run.err;
   }
+}
+
+// The watch list from the window: the title box's context menu and the list
+// window, on a real file in a temporary XDG_DATA_HOME.
+class WatchListWindowTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid());
+    oldHome_ = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home_.path().toUtf8());
+  }
+  void TearDown() override { qputenv("XDG_DATA_HOME", oldHome_); }
+
+  QString ListPath() const {
+    return home_.path() + QStringLiteral("/tvcheck/watchlist.json");
+  }
+  std::vector<std::string> StoredTitles() const {
+    auto read = WatchListFile(ListPath()).Read();
+    std::vector<std::string> titles;
+    if (auto* list = std::get_if<WatchList>(&read)) {
+      for (const WatchEntry& entry : list->entries) {
+        titles.push_back(entry.title);
+      }
+    }
+    return titles;
+  }
+  // Runs the menu action with that object name, for the title typed.
+  SeenBox Trigger(const char* action) {
+    SeenBox seen;
+    CloseNextBox(seen);
+    std::unique_ptr<QMenu> menu(window_->CreateTitleMenu());
+    QAction* found = menu->findChild<QAction*>(action);
+    EXPECT_NE(found, nullptr) << action;
+    if (found != nullptr) found->trigger();
+    seen.poll.reset();  // the box, if any, came and went in trigger()
+    return seen;
+  }
+
+  QTemporaryDir home_;
+  QByteArray oldHome_;
+};
+
+TEST_F(WatchListWindowTest, RightClickMenuEndsWithTheWatchListEntries) {
+  Open("http://127.0.0.1:1/s?wd=");
+  QStringList texts;
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, [poll, &texts] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    for (const QAction* action : menu->actions()) {
+      texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
+    }
+    menu->close();
+    poll->stop();
+    poll->deleteLater();
+  });
+  poll->start(10);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                          edit_->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(edit_, &event);
+  ASSERT_GE(texts.size(), 8) << texts.join('|').toStdString();
+  // The usual edit actions come first (undo, cut, copy, paste, ...).
+  EXPECT_GE(texts.indexOf(QStringLiteral("---")), 2);
+  EXPECT_NE(texts.first(), "---");
+  EXPECT_EQ(texts.mid(texts.size() - 4),
+            QStringList({"---", "加入追剧列表", "移出追剧列表", "追剧列表…"}));
+}
+
+TEST_F(WatchListWindowTest, AddAndRemoveTheTitleTyped) {
+  Open("http://127.0.0.1:1/s?wd=");
+  edit_->setText("海贼王");
+  SeenBox seen = Trigger("AddToWatchListAction");
+  EXPECT_EQ(seen.text, "已加入追剧列表：海贼王");
+  EXPECT_EQ(StoredTitles(), std::vector<std::string>{"海贼王"});
+  seen = Trigger("AddToWatchListAction");
+  EXPECT_EQ(seen.text, "已在追剧列表中：海贼王");
+  EXPECT_EQ(StoredTitles().size(), 1u);
+  seen = Trigger("RemoveFromWatchListAction");
+  EXPECT_EQ(seen.text, "已移出追剧列表：海贼王");
+  EXPECT_TRUE(StoredTitles().empty());
+  // The window itself is as it was.
+  EXPECT_EQ(window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(),
+            5);
+}
+
+TEST_F(WatchListWindowTest, ADamagedFileIsReportedAndLeftAlone) {
+  QDir().mkpath(home_.path() + QStringLiteral("/tvcheck"));
+  const QByteArray damaged = "{\"version\": 1, \"entries\": [oops]}";
+  {
+    QFile file(ListPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(damaged);
+  }
+  Open("http://127.0.0.1:1/s?wd=");
+  edit_->setText("甲");
+  const SeenBox seen = Trigger("AddToWatchListAction");
+  ASSERT_TRUE(seen.seen);
+  EXPECT_EQ(seen.icon, QMessageBox::Critical);
+  EXPECT_TRUE(seen.text.contains(ListPath())) << seen.text.toStdString();
+  QFile file(ListPath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), damaged);
+}
+
+TEST_F(WatchListWindowTest, CheckAllRunsBusyShowsProgressAndRefreshes) {
+  testing::PageServer server(PageWithCard(CardSpans("更新至", "第11集")),
+                             "text/html; charset=utf-8",
+                             {.delay = std::chrono::milliseconds(300)});
+  Open(SearchAddressPrefix(server.HostAndPort()));
+  for (const char* title : {"甲", "乙"}) {
+    edit_->setText(title);
+    Trigger("AddToWatchListAction");
+  }
+  Trigger("OpenWatchListAction");
+  WatchListWindow* list = window_->WatchListShown();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+  EXPECT_EQ(list->windowTitle(), "追剧列表");
+  auto* rows = list->findChild<QTreeWidget*>("WatchList");
+  auto* button = list->findChild<QPushButton*>("CheckAllButton");
+  auto* progress = list->findChild<QLabel*>("WatchProgress");
+  ASSERT_TRUE(rows && button && progress);
+  EXPECT_EQ(button->text(), "全部检测");
+  ASSERT_EQ(rows->topLevelItemCount(), 2);
+  EXPECT_EQ(rows->topLevelItem(0)->text(1), "尚未检测");
+  list->SetInterval(0);
+
+  // While the run goes on: what the progress label says, a second click,
+  // and a close, which waits for the run.
+  QStringList progressSeen;
+  bool closedEarly = false;
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, [&] {
+    if (!list->Running()) return;
+    if (!progressSeen.contains(progress->text())) {
+      progressSeen << progress->text();
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    list->close();
+    closedEarly |= !list->isVisible();
+  });
+  poll->start(20);
+  QTest::mouseClick(button, Qt::LeftButton);
+  poll->stop();
+  delete poll;
+
+  EXPECT_FALSE(closedEarly);
+  EXPECT_TRUE(progressSeen.contains("正在检测：甲（1/2）"))
+      << progressSeen.join('|').toStdString();
+  EXPECT_TRUE(progressSeen.contains("正在检测：乙（2/2）"))
+      << progressSeen.join('|').toStdString();
+  EXPECT_EQ(server.RequestCount(), 2);
+  // The close asked for during the run happens after it.
+  EXPECT_FALSE(list->isVisible());
+
+  ASSERT_EQ(rows->topLevelItemCount(), 2);
+  EXPECT_EQ(rows->topLevelItem(0)->text(0), "甲");
+  EXPECT_EQ(rows->topLevelItem(0)->text(1), "更新至：第11集");
+  EXPECT_FALSE(rows->topLevelItem(0)->text(2).isEmpty());
+  EXPECT_EQ(rows->topLevelItem(0)->text(3), "首次检测");
+  EXPECT_EQ(progress->text(), "检测完成，2 部有变化");
 }
 
 TEST_F(MainWindowTest, ClickRunsCheckAndSetsLabels) {

@@ -1,0 +1,54 @@
+#include "window/busy.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QObject>
+#include <QWidget>
+#include <QWindow>
+#include <thread>
+
+namespace tvcheck {
+namespace {
+
+// Drops input events meant for one window and its children.
+class InputBlocker : public QObject {
+ public:
+  explicit InputBlocker(QWidget& window) : window_(window) {
+    qApp->installEventFilter(this);
+  }
+  ~InputBlocker() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->isInputEvent() && BelongsToWindow(watched)) return true;
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool BelongsToWindow(QObject* object) const {
+    if (object == window_.windowHandle()) return true;
+    if (!object->isWidgetType()) return false;
+    const QWidget* widget = static_cast<QWidget*>(object);
+    return widget == &window_ || window_.isAncestorOf(widget);
+  }
+
+  QWidget& window_;
+};
+
+}  // namespace
+
+void RunWhileBusy(QWidget& window, const std::function<void()>& call) {
+  QEventLoop loop;
+  InputBlocker blocker(window);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  std::thread worker([&] {
+    call();
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec();
+  worker.join();
+  QApplication::restoreOverrideCursor();
+}
+
+}  // namespace tvcheck

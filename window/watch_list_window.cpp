@@ -1,0 +1,145 @@
+#include "window/watch_list_window.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <utility>
+#include <variant>
+
+#include "check/check_command.h"
+#include "frontend/title_check.h"
+#include "frontend/watch_list.h"
+#include "frontend/watch_run.h"
+#include "window/busy.h"
+
+namespace tvcheck {
+namespace {
+
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+// What the stored entry says, as the main window would show it.
+QString StoredResultText(const WatchEntry& entry) {
+  if (!entry.outcome) return QStringLiteral("尚未检测");
+  if (*entry.outcome == CheckOutcomeKind::kNoCard) {
+    return Utf8(std::string(kNotFoundMessage));
+  }
+  return Utf8(entry.status + entry.episode);
+}
+
+QString TimeText(const std::optional<QDateTime>& time) {
+  if (!time) return {};
+  return time->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+void ShowWatchListError(QWidget* parent, const WatchListError& error) {
+  QMessageBox::critical(parent, QStringLiteral("追剧列表"), error.message);
+}
+
+}  // namespace
+
+WatchListWindow::WatchListWindow(std::string searchPrefix, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      searchPrefix_(std::move(searchPrefix)),
+      intervalSeconds_(kDefaultIntervalSeconds) {
+  setWindowTitle(QStringLiteral("追剧列表"));
+  setObjectName(QStringLiteral("WatchListWindow"));
+  resize(520, 320);
+
+  list_ = new QTreeWidget(this);
+  list_->setObjectName(QStringLiteral("WatchList"));
+  list_->setHeaderLabels({QStringLiteral("剧名"), QStringLiteral("结果"),
+                          QStringLiteral("上次检测"), QStringLiteral("变化")});
+  list_->setRootIsDecorated(false);
+  list_->setSelectionMode(QAbstractItemView::NoSelection);
+  list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  list_->setAccessibleName(QStringLiteral("追剧列表"));
+
+  progress_ = new QLabel(this);
+  progress_->setObjectName(QStringLiteral("WatchProgress"));
+
+  checkAllButton_ = new QPushButton(QStringLiteral("全部检测"), this);
+  checkAllButton_->setObjectName(QStringLiteral("CheckAllButton"));
+  connect(checkAllButton_, &QPushButton::clicked, this,
+          &WatchListWindow::OnCheckAll);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(list_);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(progress_, 1);
+  bottom->addWidget(checkAllButton_);
+  layout->addLayout(bottom);
+}
+
+WatchListWindow::~WatchListWindow() = default;
+
+void WatchListWindow::Refresh() {
+  auto read = WatchListFile().Read();
+  if (auto* error = std::get_if<WatchListError>(&read)) {
+    ShowWatchListError(this, *error);
+    return;
+  }
+  list_->clear();
+  for (const WatchEntry& entry : std::get<WatchList>(read).entries) {
+    const auto change = lastRunChanges_.find(entry.title);
+    list_->addTopLevelItem(new QTreeWidgetItem(
+        {Utf8(entry.title), StoredResultText(entry),
+         TimeText(entry.lastChecked),
+         change == lastRunChanges_.end() ? QString() : Utf8(change->second)}));
+  }
+}
+
+void WatchListWindow::OnCheckAll() {
+  if (running_) return;
+  running_ = true;
+  lastRunChanges_.clear();
+  std::map<std::string, std::string> changes;
+  WatchRunHooks hooks;
+  hooks.check = [this](const std::string& title) {
+    return CheckTitle(title, searchPrefix_);
+  };
+  hooks.pause = [seconds = intervalSeconds_] { PauseBetweenRequests(seconds); };
+  hooks.progress = [this](std::size_t index, std::size_t count,
+                          const std::string& title) {
+    const QString text = QStringLiteral("正在检测：%1（%2/%3）")
+                             .arg(Utf8(title))
+                             .arg(index)
+                             .arg(count);
+    QMetaObject::invokeMethod(
+        progress_, [this, text] { progress_->setText(text); },
+        Qt::QueuedConnection);
+  };
+  // Runs on the worker thread; read by this one only after the run.
+  hooks.done = [&changes](const WatchRunItem& item) {
+    if (!item.change.empty()) changes[item.result.title] = item.change;
+  };
+  std::optional<WatchListError> error;
+  RunWhileBusy(*this, [&] { error = RunWatchList(WatchListFile(), hooks); });
+
+  lastRunChanges_ = std::move(changes);
+  progress_->setText(error ? QString()
+                           : QStringLiteral("检测完成，%1 部有变化")
+                                 .arg(lastRunChanges_.size()));
+  running_ = false;
+  if (error) ShowWatchListError(this, *error);
+  Refresh();
+  if (closePending_) {
+    closePending_ = false;
+    close();
+  }
+}
+
+void WatchListWindow::closeEvent(QCloseEvent* event) {
+  // A run in progress ends first; the window closes after it.
+  if (running_) {
+    closePending_ = true;
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+}  // namespace tvcheck
