@@ -120,7 +120,9 @@ int Run(const Arguments& args, const std::string& searchPrefix,
   hooks.check = [&searchPrefix](const std::string& title) {
     return CheckTitle(title, searchPrefix);
   };
-  hooks.pause = [&args] { PauseBetweenRequests(args.intervalSeconds); };
+  if (args.intervalSeconds > 0) {
+    hooks.pause = [&args] { PauseBetweenRequests(args.intervalSeconds); };
+  }
   if (showProgress) {
     hooks.progress = [](std::size_t index, std::size_t count,
                         const std::string& title) {

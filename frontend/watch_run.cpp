@@ -1,10 +1,50 @@
 #include "frontend/watch_run.h"
 
 #include <QDateTime>
+#include <chrono>
 #include <variant>
 #include <vector>
 
 namespace tvcheck {
+namespace {
+
+// Without pauses, results wait at most this long to be saved.
+constexpr auto kSaveEvery = std::chrono::seconds(2);
+
+struct Checked {
+  WatchRunItem item;
+  QDateTime at;
+};
+
+// Merges the results into the file as it is now, then reports them.
+std::optional<WatchListError> Save(const WatchListFile& file,
+                                   std::vector<Checked>& pending,
+                                   const WatchRunHooks& hooks) {
+  if (pending.empty()) return std::nullopt;
+  const std::optional<WatchListError> error =
+      file.Update([&pending](WatchList& list) {
+        bool anyRecorded = false;
+        for (Checked& checked : pending) {
+          WatchRunItem& item = checked.item;
+          if (const WatchEntry* stored = list.Find(item.result.title);
+              stored != nullptr && stored->outcome.has_value()) {
+            item.previousStatus = stored->status;
+            item.previousEpisode = stored->episode;
+          }
+          item.change = RecordResult(list, item.result, checked.at);
+          anyRecorded |= item.result.kind != CheckOutcomeKind::kFailed;
+        }
+        return anyRecorded;
+      });
+  if (error) return error;
+  if (hooks.done) {
+    for (const Checked& checked : pending) hooks.done(checked.item);
+  }
+  pending.clear();
+  return std::nullopt;
+}
+
+}  // namespace
 
 std::optional<WatchListError> RunWatchList(const WatchListFile& file,
                                            const WatchRunHooks& hooks) {
@@ -15,24 +55,22 @@ std::optional<WatchListError> RunWatchList(const WatchListFile& file,
     titles.push_back(entry.title);
   }
 
+  std::vector<Checked> pending;
+  auto lastSave = std::chrono::steady_clock::now();
   for (std::size_t i = 0; i < titles.size(); ++i) {
     if (i > 0 && hooks.pause) hooks.pause();
     if (hooks.progress) hooks.progress(i + 1, titles.size(), titles[i]);
-    WatchRunItem item;
-    item.result = hooks.check(titles[i]);
-    const std::optional<WatchListError> error =
-        file.Update([&item](WatchList& list) {
-          if (const WatchEntry* stored = list.Find(item.result.title);
-              stored != nullptr && stored->outcome.has_value()) {
-            item.previousStatus = stored->status;
-            item.previousEpisode = stored->episode;
-          }
-          item.change =
-              RecordResult(list, item.result, QDateTime::currentDateTimeUtc());
-          return item.result.kind != CheckOutcomeKind::kFailed;
-        });
-    if (error) return error;
-    if (hooks.done) hooks.done(item);
+    Checked checked;
+    checked.item.result = hooks.check(titles[i]);
+    checked.at = QDateTime::currentDateTimeUtc();
+    pending.push_back(std::move(checked));
+
+    const bool last = i + 1 == titles.size();
+    const auto now = std::chrono::steady_clock::now();
+    if (last || hooks.pause || now - lastSave >= kSaveEvery) {
+      if (auto error = Save(file, pending, hooks)) return error;
+      lastSave = now;
+    }
   }
   return std::nullopt;
 }

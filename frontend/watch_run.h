@@ -1,4 +1,4 @@
-// One run over the watch list: every entry checked in turn, each result
+// One run over the watch list: every entry checked in turn, the results
 // merged into the file as it is at that moment, so that what another
 // process changed meanwhile survives.
 #ifndef TVCHECK_FRONTEND_WATCH_RUN_H_
@@ -26,19 +26,22 @@ struct WatchRunItem {
 struct WatchRunHooks {
   // Checks one title (the network part; no lock is held meanwhile).
   std::function<TitleResult(const std::string& title)> check;
-  // The polite pause between two requests.
+  // The polite pause between two requests; none for no pause.
   std::function<void()> pause;
   // Before each check: index counts from 1.
   std::function<void(std::size_t index, std::size_t count,
                      const std::string& title)>
       progress;
-  // After each result was saved.
+  // After each result was saved, in order.
   std::function<void(const WatchRunItem& item)> done;
 };
 
-// Checks the entries the list held at the start, in order. Stops at the
-// first error of the file (unreadable, or locked by another process for too
-// long); results saved before it stay saved.
+// Checks the entries the list held at the start, in order. Results are
+// saved before each pause, so that a run stopped during one loses nothing;
+// without pauses they are saved together every couple of seconds and at the
+// end, since each save replaces the whole file. Stops at the first error of
+// the file (unreadable, or locked by another process for too long); results
+// saved before it stay saved.
 std::optional<WatchListError> RunWatchList(const WatchListFile& file,
                                            const WatchRunHooks& hooks);
 
