@@ -1,15 +1,23 @@
 // The program: with arguments, the command line (check, watch, --help,
-// --version), which needs no display; without, the window. The search host
-// is fixed when the program is built.
+// --version), which needs no display and loads no part of the window; without
+// them, the window, which lives in a program of its own beside this one so
+// that the command line starts without the toolkit's widget libraries. The
+// search host is fixed when the program is built.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
 #include "cli/command_line.h"
-#include "window/program.h"
 
 #ifndef TVCHECK_SEARCH_HOST
 #error "TVCHECK_SEARCH_HOST must name the search host"
-#endif
-
-#ifdef TVCHECK_SEARCH_HOST_ENV
-#include <cstdlib>
 #endif
 
 namespace {
@@ -23,13 +31,38 @@ const char* SearchHost() {
   return TVCHECK_SEARCH_HOST;
 }
 
+// Where the window program of this executable lives: "<name>-window" beside
+// it (a build tree), else in ../libexec/tvcheck/ (an installation). Found
+// from the executable's own path, never from the environment.
+std::vector<std::filesystem::path> WindowProgramPlaces() {
+  std::error_code error;
+  const std::filesystem::path self =
+      std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  const std::string name = self.filename().string() + "-window";
+  return {self.parent_path() / name,
+          self.parent_path() / ".." / "libexec" / "tvcheck" / name};
+}
+
+int OpenWindow(char** argv) {
+  for (const std::filesystem::path& place : WindowProgramPlaces()) {
+    if (access(place.c_str(), X_OK) != 0) continue;
+    execv(place.c_str(), argv);
+    std::fprintf(stderr, "tvcheck: cannot start the window (%s): %s\n",
+                 place.c_str(), std::strerror(errno));
+    return 1;
+  }
+  std::fprintf(stderr,
+               "tvcheck: the window program is missing; it belongs beside "
+               "this program or in ../libexec/tvcheck/\n");
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Decided before any Qt object exists, so that the command line never
-  // loads a platform plugin.
   if (tvcheck::cli::WantsCommandLine(argc, argv)) {
     return tvcheck::cli::RunCommandLine(argc, argv, SearchHost());
   }
-  return tvcheck::RunProgram(argc, argv, SearchHost());
+  return OpenWindow(argv);
 }
