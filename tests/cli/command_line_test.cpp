@@ -212,6 +212,44 @@ TEST(CheckCommandLine, PausesBetweenRequests) {
   EXPECT_GE(took, std::chrono::milliseconds(800));
 }
 
+// The debug lines of the check category name what was asked and found; a
+// failure is a warning, shown without asking, in libcurl's own words.
+TEST(CheckCommandLine, DiagnosticsThroughTheLoggingCategory) {
+  ScriptedServer server({Response(PageWithCard(CardSpans("更新至", "第12集")))},
+                        ScriptedServer::Always());
+  const ProgramRun quiet = Tvcheck(server.Port(), {"check", "甲"});
+  EXPECT_EQ(quiet.err, "");
+
+  const ProgramRun debug = RunProgramWith(
+      {"check", "甲"}, {{"TVCHECK_TEST_SEARCH_HOST",
+                         "127.0.0.1:" + std::to_string(server.Port())},
+                        {"QT_LOGGING_RULES", "tvcheck.*.debug=true"}});
+  EXPECT_EQ(debug.exitCode, 0);
+  EXPECT_THAT(debug.err, HasSubstr("tvcheck.check: GET http://127.0.0.1:" +
+                                   std::to_string(server.Port()) +
+                                   "/s?wd=%E7%94%B2 -> HTTP 200, "));
+  EXPECT_THAT(debug.err,
+              HasSubstr(" bytes, card found, groups \"更新至\" \"第12集\""));
+
+  const ProgramRun failed = Tvcheck(testing::ClosedPort(), {"check", "甲"});
+  EXPECT_EQ(failed.exitCode, 2);
+  EXPECT_THAT(failed.err, HasSubstr("tvcheck.check: fetch of http://"));
+  EXPECT_THAT(failed.err, HasSubstr("Couldn't connect"));
+}
+
+// The command line never loads a platform plugin: a platform that does not
+// exist makes no difference to it.
+TEST(CheckCommandLine, NeedsNoPlatformPlugin) {
+  ScriptedServer server({Response(PageWithCard(CardSpans("更新至", "第1集")))},
+                        ScriptedServer::Always());
+  const ProgramRun run = RunProgramWith(
+      {"check", "甲"}, {{"TVCHECK_TEST_SEARCH_HOST",
+                         "127.0.0.1:" + std::to_string(server.Port())},
+                        {"QT_QPA_PLATFORM", "no-such-platform"}});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "甲\t更新至：第1集\n");
+}
+
 TEST(CheckCommandLine, HelpAndVersionWithoutADisplay) {
   for (const char* flag : {"--help", "-h", "--version", "-V"}) {
     const ProgramRun run = Tvcheck(testing::ClosedPort(), {flag});

@@ -25,8 +25,8 @@
 namespace tvcheck {
 namespace {
 
-using ::testing::HasSubstr;
 using testing::CardSpans;
+using ::testing::HasSubstr;
 using testing::PageServer;
 using testing::PageWithCard;
 

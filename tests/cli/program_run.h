@@ -32,6 +32,7 @@ inline ProgramRun RunProgramWith(const std::vector<std::string>& args,
   environment.remove("DISPLAY");
   environment.remove("WAYLAND_DISPLAY");
   environment.remove("QT_QPA_PLATFORM");
+  environment.remove("QT_LOGGING_RULES");
   for (const auto& [name, value] : env) {
     environment.insert(QString::fromStdString(name),
                        QString::fromStdString(value));

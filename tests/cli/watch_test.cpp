@@ -152,6 +152,27 @@ TEST_F(WatchTest, AddListAndRunReportWhatChanged) {
   EXPECT_EQ(list.entries[0].title, "灌篮高手");
 }
 
+// On a terminal, stderr shows which entry is being checked; the lines on
+// stdout stay as they are. script(1) gives the run a terminal.
+TEST_F(WatchTest, ProgressLineOnATerminal) {
+  Tvcheck({"watch", "add", "甲", "乙"});
+  std::string command = "script -qec '";
+  for (const auto& [name, value] : Env()) {
+    command += name + "=" + value + " ";
+  }
+  command += std::string(testing::TestProgram()) +
+             " watch run --interval 0' /dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string terminal;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) terminal += buffer;
+  EXPECT_EQ(pclose(pipe), 0) << terminal;
+  EXPECT_THAT(terminal, HasSubstr("[1/2] 甲"));
+  EXPECT_THAT(terminal, HasSubstr("[2/2] 乙"));
+  EXPECT_THAT(terminal, HasSubstr("甲\t更新至：第11集\t首次检测"));
+}
+
 TEST_F(WatchTest, AFailedFetchKeepsTheStoredResult) {
   Tvcheck({"watch", "add", "甲", "乙"});
   Tvcheck({"watch", "run", "--interval", "0"});
