@@ -17,12 +17,10 @@
 #include "regex/regex_object_internal.h"
 #include "text/code_page.h"
 #include "text/text.h"
+#include "text/text_between.h"
 
 namespace tvcheck {
 namespace {
-
-// "#引号": the stand-in for a double quote that patterns may carry.
-constexpr std::string_view kQuotePlaceholder = "#\xD2\xFD\xBA\xC5";
 
 // How PCRE2 is set up to read patterns the way JavaScript (ES3/ES5) does:
 //   PCRE2_UTF                the pattern and subject are UTF-16; a
@@ -594,10 +592,8 @@ bool RegexObject::Create(std::string_view pattern, std::string_view subject,
   state_->engine.reset();
   state_->matches.reset();
 
-  engine->pattern = quotePlaceholder
-                        ? ReplaceText(pattern, kQuotePlaceholder, "\"",
-                                      std::nullopt, std::nullopt, true)
-                        : Text(pattern);
+  engine->pattern =
+      quotePlaceholder ? ReplaceQuotePlaceholders(pattern) : Text(pattern);
   if (previous != nullptr && previous->compiled != nullptr &&
       previous->pattern == engine->pattern &&
       previous->ignoreCase == engine->ignoreCase &&
