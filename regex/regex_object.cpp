@@ -16,6 +16,7 @@
 
 #include "regex/regex_object_internal.h"
 #include "text/code_page.h"
+#include "text/cpu_features.h"
 #include "text/text.h"
 #include "text/text_between.h"
 
@@ -255,11 +256,7 @@ __attribute__((target("avx2"))) std::size_t FindLiteralAvx2(
 std::size_t FindLiteral(const char16_t* text, std::size_t length,
                         const LeadingLiteral& literal, std::size_t from) {
 #if defined(__x86_64__)
-  static const bool hasAvx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  if (hasAvx2) return FindLiteralAvx2(text, length, literal, from);
+  if (internal::HasAvx2()) return FindLiteralAvx2(text, length, literal, from);
 #endif
   return FindLiteralScalar(text, length, literal, from);
 }

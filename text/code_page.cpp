@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/cpu_features.h"
 #include "text/fatal_error.h"
 
 namespace tvcheck {
@@ -563,11 +564,8 @@ __attribute__((target("avx2"))) std::size_t WidenAsciiAvx2(
 
 std::size_t WidenAscii(const unsigned char* src, std::size_t n, char16_t* dst) {
 #if defined(__x86_64__)
-  static const bool hasAvx2 = [] {
-    __builtin_cpu_init();  // may run before the library's own initialisers
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return hasAvx2 ? WidenAsciiAvx2(src, n, dst) : WidenAsciiSse2(src, n, dst);
+  return internal::HasAvx2() ? WidenAsciiAvx2(src, n, dst)
+                             : WidenAsciiSse2(src, n, dst);
 #else
   return WidenAsciiScalar(src, n, dst);
 #endif

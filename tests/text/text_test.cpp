@@ -11,10 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "text/text_internal.h"
+
 namespace tvcheck {
-namespace internal {
-extern int searchVectorWidthCap;  // text.cpp: 32, 16 or 0
-}  // namespace internal
 namespace {
 
 using ::testing::ElementsAre;
