@@ -351,6 +351,54 @@ TEST(RegexObjectTest, PathologicalPatternEndsQuietlyWithNoFurtherMatch) {
   }
 }
 
+// "(a+)+c" fails over a run of 21 "a"s only after nearly as many steps as
+// one attempt may take; the empty alternative then matches. So every place
+// is an expensive empty match.
+constexpr char kNearLimitPattern[] = "(a+)+c|";
+
+std::string RunsOfA(std::size_t size) {
+  std::string subject;
+  while (subject.size() < size) subject += std::string(21, 'a') + "!";
+  subject.resize(size);
+  return subject;
+}
+
+// The empty matches found lie at 0, 1, 2, ... in order, and replacing puts
+// the replacement before each of those places.
+void ExpectEmptyMatchesFromTheStart(const RegexObject& regex,
+                                    const std::string& subject) {
+  std::string replaced;
+  for (int m = 1; m <= regex.MatchCount(); ++m) {
+    ASSERT_EQ(RegexObjectInternals::FirstIndex(regex, m), m - 1);
+    ASSERT_EQ(regex.MatchText(m), "");
+    replaced += "#";
+    if (m <= static_cast<int>(subject.size())) replaced += subject[m - 1];
+  }
+  const auto count = static_cast<std::size_t>(regex.MatchCount());
+  if (count < subject.size()) replaced += subject.substr(count);
+  EXPECT_EQ(regex.ReplaceMatches("#"), replaced);
+}
+
+TEST(RegexObjectTest, NearLimitAttemptAtEveryPlaceStillMatches) {
+  const std::string subject = RunsOfA(22);
+  RegexObject regex;
+  ASSERT_TRUE(regex.Create(kNearLimitPattern, subject));
+  EXPECT_EQ(regex.MatchCount(), 23);
+  ExpectEmptyMatchesFromTheStart(regex, subject);
+}
+
+// Over a long subject the attempts together reach the run's budget: the run
+// ends there with the matches found so far, as a single attempt's limit
+// would end it, and ReplaceMatches stops at the same place.
+TEST(RegexObjectTest, GlobalRunEndsAtItsBudgetKeepingEarlierMatches) {
+  const std::string subject = RunsOfA(40 * 1024);
+  RegexObject regex;
+  ASSERT_TRUE(regex.Create(kNearLimitPattern, subject));
+  EXPECT_GT(regex.MatchCount(), 22);
+  EXPECT_LT(regex.MatchCount(), static_cast<int>(subject.size()) + 1);
+  ExpectEmptyMatchesFromTheStart(regex, subject);
+}
+
 TEST(RegexObjectTest, FindsCardAtEndOfLargeFragmentWithManyNearMisses) {
   std::string fragment;
   while (fragment.size() < 256 * 1024) {
