@@ -12,6 +12,7 @@
 
 #include "text/cpu_features.h"
 #include "text/fatal_error.h"
+#include "text/fatal_error_internal.h"
 #include "text/text_internal.h"
 
 namespace tvcheck {
@@ -271,6 +272,7 @@ std::size_t FindFrom(std::string_view text, std::size_t n,
 std::string Filled(int count, char byte) {
   if (count <= 0) return {};
   try {
+    const internal::AllocationFailureThrows reportedHere;
     return std::string(static_cast<std::size_t>(count), byte);
   } catch (const std::bad_alloc&) {
     FatalOutOfMemory(static_cast<std::size_t>(count));
