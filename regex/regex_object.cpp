@@ -58,10 +58,16 @@ constexpr PCRE2_SIZE kHeapLimitKib = 256 * 1024;
 // Tries of single places found by the leading-literal search, per run (plus
 // one per 32 units of subject).
 constexpr std::size_t kMaxAnchoredTries = 256;
-// The match limit of a call's first try, and the factor by which each
-// further try raises it (see Matcher::Match).
+// The match limit per place of a search's first try, the factor by which
+// each further try raises it, and the units a try below the per-call limit is
+// charged at most, which set how many places it covers (see Matcher::Match).
 constexpr std::uint64_t kFirstTryLimit = 64;
 constexpr std::uint64_t kTryLimitGrowth = 8;
+constexpr std::uint64_t kStretchUnits = std::uint64_t{1} << 22;
+constexpr std::uint64_t kFirstStretch = 64;
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 constexpr PCRE2_SIZE kJitStackStart = 32 * 1024;
 constexpr PCRE2_SIZE kJitStackMax = 16 * 1024 * 1024;
 
@@ -287,6 +293,13 @@ class CompiledPattern {
     if (multiLine) options |= PCRE2_MULTILINE | PCRE2_ALT_CIRCUMFLEX;
     static constexpr char16_t kEmpty[] = u"";
     const std::u16string written = PatternForEngine(pattern, ignoreCase);
+    // The search may go through the subject a stretch at a time (see
+    // Matcher::Match), except where the pattern can tell: \G asserts the
+    // place where matching started, and verbs such as (*COMMIT) or (*SKIP)
+    // steer the search from place to place.
+    const bool inStretches = written.find(u"\\G") == std::u16string::npos &&
+                             written.find(u"(*") == std::u16string::npos;
+    if (inStretches) options |= PCRE2_USE_OFFSET_LIMIT;
     auto compile = [&](std::uint32_t extra) {
       int error = 0;
       PCRE2_SIZE errorOffset = 0;
@@ -307,6 +320,7 @@ class CompiledPattern {
     pcre2_pattern_info_16(code, PCRE2_INFO_CAPTURECOUNT, &groups);
     auto compiled = std::shared_ptr<CompiledPattern>(
         new CompiledPattern(code, static_cast<int>(groups)));
+    compiled->searchesInStretches_ = inStretches;
     compiled->literal_ = FindLeadingLiteral(
         pattern, ignoreCase, /*sAndKPinned=*/!ignoreCase || written != pattern);
     // With a leading literal, the places worth trying are found by a vector
@@ -332,6 +346,8 @@ class CompiledPattern {
   const LeadingLiteral& literal() const { return literal_; }
   // The pattern anchored at the start offset; absent without a literal.
   const pcre2_code_16* anchored() const { return anchored_; }
+  // Whether code() may search a stretch of start places at a time.
+  bool searchesInStretches() const { return searchesInStretches_; }
 
  private:
   CompiledPattern(pcre2_code_16* code, int groups)
@@ -341,6 +357,7 @@ class CompiledPattern {
   int groups_;
   LeadingLiteral literal_;
   pcre2_code_16* anchored_ = nullptr;
+  bool searchesInStretches_ = false;
 };
 
 // The engine made by one Create: its flags, the pattern as written, and the
@@ -420,28 +437,76 @@ class Matcher {
   }
 
  private:
-  // One pcre2_match within callLimit and what is left of the budget; a
-  // spent budget gives PCRE2_ERROR_MATCHLIMIT, as the call's own limit does.
-  // PCRE2 does not tell what a call spent, so the call is made with a small
-  // limit first and made again with a larger one while it runs out, and
-  // every limit tried is charged: the charge bounds the work (with the JIT,
-  // which counts a limit over the whole call), and a cheap call costs little
-  // of the budget. The last try runs exactly as one call with callLimit
-  // would, so within the budget nothing changes.
+  // How a sequence of tries is paced: the match limit per place to try
+  // with next, and how many places a try of the engine's own search covers.
+  struct Pace {
+    std::uint64_t limit = kFirstTryLimit;
+    std::uint64_t places = kFirstStretch;
+  };
+
+  // One pcre2_match from `from` on, within callLimit for each start place
+  // and within what is left of the budget; a spent budget gives
+  // PCRE2_ERROR_MATCHLIMIT, as a place's own limit does.
+  //
+  // PCRE2 counts its match limit afresh at each start place and does not
+  // tell what a call spent. So the engine's own search goes through its start
+  // places a stretch at a time (an offset limit), and every try is charged
+  // its limit for each place it may have tried, which bounds the work done.
+  // To keep the charge near the work, a try starts with a limit near what
+  // the last ones needed; one that runs out is made again with a larger
+  // limit over fewer places, up to callLimit for a single place. Stretches
+  // with nothing in them grow longer, and each finished try lets the next
+  // start a step lower. A place that runs through under a smaller limit runs
+  // exactly as under callLimit, so within the budget nothing changes.
   int Match(const pcre2_code_16* code, std::size_t from,
             std::uint64_t callLimit) {
-    std::uint64_t limit = kFirstTryLimit;
+    const std::size_t length = subject_.size();
+    const bool anchored = code != compiled_.code();
+    const bool inStretches = !anchored && compiled_.searchesInStretches();
+    Pace& pace = anchored ? anchoredPace_ : searchPace_;
     for (;;) {
-      limit = std::min({limit, callLimit, budgetLeft_});
+      const std::uint64_t limit =
+          std::min({pace.limit, callLimit, budgetLeft_});
       if (limit == 0) return PCRE2_ERROR_MATCHLIMIT;
+      const std::uint64_t places =
+          inStretches ? std::max<std::uint64_t>(
+                            1, std::min({pace.places, kStretchUnits / limit,
+                                         budgetLeft_ / limit}))
+                      : 1;
+      // The try covers the places from `from` to lastPlace.
+      const std::size_t lastPlace = from + (places - 1);
+      const bool toTheEnd = !inStretches || lastPlace >= length;
+      pcre2_set_offset_limit_16(context_, toTheEnd ? PCRE2_UNSET : lastPlace);
       pcre2_set_match_limit_16(context_, static_cast<std::uint32_t>(limit));
       // GbkToUtf16 gives well-formed UTF-16 only, so PCRE2 need not check it.
-      const int rc = pcre2_match_16(
-          code, reinterpret_cast<PCRE2_SPTR16>(subject_.data()),
-          subject_.size(), from, PCRE2_NO_UTF_CHECK, data_, context_);
-      budgetLeft_ -= limit;
-      if (rc != PCRE2_ERROR_MATCHLIMIT || limit == callLimit) return rc;
-      limit *= kTryLimitGrowth;
+      const int rc =
+          pcre2_match_16(code, reinterpret_cast<PCRE2_SPTR16>(subject_.data()),
+                         length, from, PCRE2_NO_UTF_CHECK, data_, context_);
+      std::uint64_t tried = anchored   ? 1
+                            : toTheEnd ? length - from + 1
+                                       : lastPlace - from + 1;
+      if (rc > 0 && Ovector()[0] >= from) {
+        tried = std::min<std::uint64_t>(tried, Ovector()[0] - from + 1);
+      }
+      budgetLeft_ -= std::min(budgetLeft_, limit * tried);
+      if (rc == PCRE2_ERROR_MATCHLIMIT && limit < callLimit &&
+          budgetLeft_ > 0) {
+        pace.limit = limit * kTryLimitGrowth;
+        continue;
+      }
+      pace.limit = std::max(kFirstTryLimit, limit / kTryLimitGrowth);
+      if (rc != PCRE2_ERROR_NOMATCH || toTheEnd) {
+        if (rc > 0) pace.places = kFirstStretch;
+        return rc;
+      }
+      // Nothing in the stretch: on from the next place (never between the
+      // halves of a pair), with a longer stretch.
+      from = lastPlace + 1;
+      if (from < length && IsLowSurrogate(subject_[from]) &&
+          IsHighSurrogate(subject_[from - 1])) {
+        ++from;
+      }
+      pace.places = std::min(pace.places * 2, kStretchUnits / kFirstTryLimit);
     }
   }
 
@@ -451,6 +516,8 @@ class Matcher {
   std::uint64_t budgetLeft_;
   bool tryEachPlace_;
   std::size_t placesLeft_;
+  Pace searchPace_;
+  Pace anchoredPace_;
   pcre2_match_data_16* data_;
   pcre2_match_context_16* context_;
 };
@@ -510,12 +577,6 @@ class MatchCollection {
   }
 
  private:
-  static bool IsHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-  }
-  static bool IsLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-  }
   std::size_t SlotsPerMatch() const {
     return (static_cast<std::size_t>(groups_) + 1) * 2;
   }

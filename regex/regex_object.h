@@ -25,12 +25,12 @@ class RegexObject {
   // engine rejects. quotePlaceholder: "#引号" in the pattern stands for a
   // double quote.
   //
-  // A run is bounded: one match attempt may take so many backtracking steps,
-  // and all the attempts of the run together so many more (a fixed count,
-  // the same on every machine). A run that reaches either bound ends there
-  // quietly, keeping the matches found before it: Create is still true and
-  // the queries answer for those matches, as if the subject had no further
-  // match.
+  // A run is bounded: the attempt at one start place may take so many
+  // backtracking steps, and all the attempts of the run together so many
+  // more (fixed counts, the same on every machine). A run that reaches either
+  // bound ends there quietly, keeping the matches found before it: Create is
+  // still true and the queries answer for those matches, as if the subject had
+  // no further match.
   bool Create(std::string_view pattern, std::string_view subject,
               bool caseSensitive = false, bool multiLine = true,
               bool global = true, bool quotePlaceholder = false);

@@ -17,14 +17,16 @@ namespace internal {
 // Bounds in PCRE2 match-limit units (roughly backtracking steps). Reaching
 // any of them ends a run as regex_object.h describes.
 struct RegexLimits {
-  // One match call.
+  // The attempt at one start place.
   std::uint32_t matchLimit = 5'000'000;
-  // One anchored try at a place where the pattern's leading literal stands;
-  // a try that needs more goes back to the engine's own search.
+  // The same for one anchored try at a place where the pattern's leading
+  // literal stands; a try that needs more goes back to the engine's own
+  // search.
   std::uint32_t anchoredMatchLimit = 100'000;
-  // All the match calls of one run (one Create, or one ReplaceMatches)
-  // together. With the JIT a unit takes a couple of nanoseconds at most on a
-  // current x86-64 machine, so this keeps any run well under a second.
+  // All the attempts of one run (one Create, or one ReplaceMatches)
+  // together, as charged by the matcher: an upper bound of the work done. A
+  // unit takes about a nanosecond with the JIT on a current x86-64 machine,
+  // so any run ends well within a second.
   std::uint64_t runBudget = 300'000'000;
 };
 
