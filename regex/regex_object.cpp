@@ -58,18 +58,21 @@ constexpr PCRE2_SIZE kHeapLimitKib = 256 * 1024;
 // Tries of single places found by the leading-literal search, per run (plus
 // one per 32 units of subject).
 constexpr std::size_t kMaxAnchoredTries = 256;
-// The match limit per place of a search's first try, the factor by which
-// each further try raises it, and the units a try below the per-call limit is
-// charged at most, which set how many places it covers (see Matcher::Match).
+// How the matcher paces its tries (see Matcher::Match): the match limit per
+// start place it begins with and the factor by which a try that runs out
+// raises it; how many places a search's first stretch covers, and the most
+// units a stretch below the per-call limit may be charged, which shortens
+// the stretches of larger limits.
 constexpr std::uint64_t kFirstTryLimit = 64;
 constexpr std::uint64_t kTryLimitGrowth = 8;
-constexpr std::uint64_t kStretchUnits = std::uint64_t{1} << 22;
 constexpr std::uint64_t kFirstStretch = 64;
+constexpr std::uint64_t kStretchUnits = std::uint64_t{1} << 22;
+
+constexpr PCRE2_SIZE kJitStackStart = 32 * 1024;
+constexpr PCRE2_SIZE kJitStackMax = 16 * 1024 * 1024;
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-constexpr PCRE2_SIZE kJitStackStart = 32 * 1024;
-constexpr PCRE2_SIZE kJitStackMax = 16 * 1024 * 1024;
 
 // One JIT stack per thread, reused by every match on it (matching never
 // nests). Absent when it cannot be made; PCRE2 then uses its small default.
