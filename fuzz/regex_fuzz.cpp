@@ -4,13 +4,17 @@
 // no match collection without a compiled pattern, match texts that stand in
 // the subject where the reported position says (that search folds case
 // exactly when the expression itself respects case), "" past the last match or
-// group, and an unchanged subject when nothing matched.
+// group, and an unchanged subject when nothing matched. The bounds are much
+// smaller than the defaults, so that a run that reaches them ends in moments
+// and the fuzzer keeps its pace; a bound ends a run the same way whatever its
+// size, and tests/regex covers runs that come near the default ones.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "fuzz/fuzz_input.h"
 #include "regex/regex_object.h"
+#include "regex/regex_object_internal.h"
 #include "text/text.h"
 
 namespace tvcheck::fuzz {
@@ -47,6 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   using namespace tvcheck;
   using fuzz::FuzzInput;
+  static const bool limited = [] {
+    internal::RegexLimits& limits = internal::RegexSettings();
+    limits.matchLimit = 5'000;
+    limits.anchoredMatchLimit = 1'000;
+    limits.runBudget = 100'000;
+    return true;
+  }();
+  (void)limited;
   FuzzInput input(data, size);
   const std::uint8_t flags = input.Byte();
   const std::string pattern = input.TextPart(256);

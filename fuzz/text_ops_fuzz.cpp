@@ -2,6 +2,7 @@
 // checked against what the character walk allows: positions in range and at
 // character starts holding the sought bytes, the first (or last) such place,
 // splits that join back to the text, lengths kept where they must be.
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -9,6 +10,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_input.h"
+#include "tests/text/search_reference.h"
+#include "text/code_page.h"
 #include "text/text.h"
 
 namespace tvcheck::fuzz {
@@ -18,17 +21,6 @@ bool IsLead(char byte) { return static_cast<unsigned char>(byte) >= 0x80; }
 
 char Fold(char byte) {
   return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 0x20) : byte;
-}
-
-// Whether the sought bytes stand at offset `at` (room already checked).
-bool SameAt(std::string_view text, std::size_t at, std::string_view sought,
-            bool ignoreCase) {
-  for (std::size_t i = 0; i < sought.size(); ++i) {
-    const char a = text[at + i];
-    const char b = sought[i];
-    if (ignoreCase ? Fold(a) != Fold(b) : a != b) return false;
-  }
-  return true;
 }
 
 // The character starts met walking from `from` (0-based) to the end.
@@ -64,21 +56,14 @@ void CheckFindText(std::string_view text, std::string_view sought,
   }
   FUZZ_CHECK(found == -1 || (found - 1 >= from && found <= length));
   // The first character start of the window holding the sought bytes.
-  int expected = -1;
-  Walk(text, static_cast<std::size_t>(from), [&](std::size_t i) {
-    if (text.size() - i < sought.size()) return false;
-    if (SameAt(text, i, sought, ignoreCase)) {
-      expected = static_cast<int>(i) + 1;
-      return false;
-    }
-    return true;
-  });
+  const int expected = reference::Find(text, sought, start, ignoreCase);
   FUZZ_CHECK(found == expected);
   if (found != -1) {
     FUZZ_CHECK(IsCharStart(text, static_cast<std::size_t>(from),
                            static_cast<std::size_t>(found - 1)));
-    FUZZ_CHECK(
-        SameAt(text, static_cast<std::size_t>(found - 1), sought, ignoreCase));
+    FUZZ_CHECK(reference::Equal(
+        text.substr(static_cast<std::size_t>(found - 1), sought.size()), sought,
+        ignoreCase));
   }
 }
 
@@ -95,23 +80,15 @@ void CheckFindTextReverse(std::string_view text, std::string_view sought,
     FUZZ_CHECK(found == 1);
     return;
   }
-  const std::string_view inWindow =
-      text.substr(0, static_cast<std::size_t>(window));
-  int expected = -1;
-  Walk(inWindow, 0, [&](std::size_t i) {
-    if (inWindow.size() - i < sought.size()) return false;
-    if (SameAt(inWindow, i, sought, ignoreCase)) {
-      expected = static_cast<int>(i) + 1;
-    }
-    return true;
-  });
+  const int expected = reference::FindReverse(text, sought, start, ignoreCase);
   FUZZ_CHECK(found == expected);
   if (found != -1) {
     // Wholly before start, at a character start, holding the sought bytes.
     FUZZ_CHECK(found - 1 + static_cast<std::int64_t>(sought.size()) <= window);
     FUZZ_CHECK(IsCharStart(text, 0, static_cast<std::size_t>(found - 1)));
-    FUZZ_CHECK(
-        SameAt(text, static_cast<std::size_t>(found - 1), sought, ignoreCase));
+    FUZZ_CHECK(reference::Equal(
+        text.substr(static_cast<std::size_t>(found - 1), sought.size()), sought,
+        ignoreCase));
   }
 }
 
@@ -130,32 +107,8 @@ void CheckReplaceText(std::string_view text, std::string_view sought,
   }
   // The walk: copy the bytes before the start, then occurrence by
   // occurrence, never rescanning a replacement.
-  std::int64_t left = count && *count > 0 ? *count : -1;
-  std::string expected(text.substr(0, static_cast<std::size_t>(from)));
-  std::size_t i = static_cast<std::size_t>(from);
-  while (i < text.size()) {
-    if (text.size() - i < sought.size()) {
-      expected.append(text.substr(i));
-      break;
-    }
-    if (SameAt(text, i, sought, !caseSensitive)) {
-      expected.append(replacement);
-      i += sought.size();
-      if (--left == 0) {
-        expected.append(text.substr(i));
-        break;
-      }
-      continue;
-    }
-    if (IsLead(text[i])) {
-      if (i + 1 == text.size()) break;  // a dangling lead byte is dropped
-      expected.append(text.substr(i, 2));
-      i += 2;
-    } else {
-      expected.push_back(text[i]);
-      ++i;
-    }
-  }
+  const std::string expected = reference::Replace(text, sought, replacement,
+                                                  start, count, caseSensitive);
   FUZZ_CHECK(replaced == expected);
 }
 
@@ -170,6 +123,7 @@ void CheckSplitText(std::string_view text, std::string_view delimiter,
     FUZZ_CHECK(items.Size() == 1 && items.Item(1) == text);
     return;
   }
+  FUZZ_CHECK(items.Items() == reference::Split(text, delimiter, limit));
   FUZZ_CHECK(items.Size() >= 1);
   if (limit) FUZZ_CHECK(items.Size() <= *limit);
   std::string joined;
@@ -257,45 +211,46 @@ void CheckToLower(std::string_view text) {
   }
 }
 
-void CheckTextToInt(std::string_view text) {
-  // Half-width form first, then optional white space, sign and digits with
-  // 32-bit wrap-around.
+// The number a text reads as, from the rule rather than the walk of
+// text.cpp: the text decoded to Unicode, where a full-width form is its ASCII
+// character plus 0xFEE0 and U+3000 is the full-width space; then white space,
+// an optional sign and the longest run of decimal digits, whose value counts
+// modulo 2^32 (read nine digits at a time by std::from_chars).
+int ExpectedInt(std::string_view text) {
   std::string half;
-  Walk(text, 0, [&](std::size_t i) {
-    if (!IsLead(text[i])) {
-      half.push_back(text[i]);
-      return true;
-    }
-    if (i + 1 == text.size()) return false;
-    const auto first = static_cast<unsigned char>(text[i]);
-    const auto second = static_cast<unsigned char>(text[i + 1]);
-    if (first == 0xA3 && second >= 0xA1 && second <= 0xFE) {
-      half.push_back(static_cast<char>(second - 0x80));
-    } else if (first == 0xA1 && second == 0xA1) {
-      half.push_back(' ');
-    } else if (first == 0xA1 && second == 0xAB) {
-      half.push_back('~');
-    } else if (first == 0xA1 && (second == 0xEE || second == 0xEF)) {
-      half.push_back('*');
+  for (const char16_t unit : GbkToUtf16(text)) {
+    if (unit < 0x80) {
+      half.push_back(static_cast<char>(unit));
+    } else if (unit >= 0xFF01 && unit <= 0xFF5E) {
+      half.push_back(static_cast<char>(unit - 0xFEE0));
     } else {
-      half.append(text.substr(i, 2));
+      // Any other character ends the number; U+3000 only counts as space.
+      half.push_back(unit == 0x3000 ? ' ' : '\x01');
     }
-    return true;
-  });
-  std::size_t i = 0;
-  while (i < half.size() && (half[i] == ' ' || (half[i] >= 9 && half[i] <= 13)))
-    ++i;
-  bool negative = false;
-  if (i < half.size() && (half[i] == '+' || half[i] == '-')) {
-    negative = half[i] == '-';
-    ++i;
   }
-  std::uint32_t value = 0;
-  for (; i < half.size() && half[i] >= '0' && half[i] <= '9'; ++i) {
-    value = value * 10 + static_cast<std::uint32_t>(half[i] - '0');
+  std::string_view rest = half;
+  const std::size_t first = rest.find_first_not_of(" \t\n\v\f\r");
+  rest.remove_prefix(first == std::string_view::npos ? rest.size() : first);
+  const bool negative = rest.starts_with('-');
+  if (negative || rest.starts_with('+')) rest.remove_prefix(1);
+  rest = rest.substr(0, rest.find_first_not_of("0123456789"));
+  std::uint64_t value = 0;  // kept below 2^32
+  while (!rest.empty()) {
+    const std::size_t take = std::min<std::size_t>(rest.size(), 9);
+    std::uint64_t chunk = 0;
+    std::from_chars(rest.data(), rest.data() + take, chunk);
+    std::uint64_t scale = 1;
+    for (std::size_t i = 0; i < take; ++i) scale *= 10;
+    value = (value * scale + chunk) % (std::uint64_t{1} << 32);
+    rest.remove_prefix(take);
   }
-  if (negative) value = 0u - value;
-  FUZZ_CHECK(TextToInt(text) == static_cast<int>(value));
+  if (negative)
+    value = ((std::uint64_t{1} << 32) - value) % (std::uint64_t{1} << 32);
+  return static_cast<int>(static_cast<std::uint32_t>(value));
+}
+
+void CheckTextToInt(std::string_view text) {
+  FUZZ_CHECK(TextToInt(text) == ExpectedInt(text));
 }
 
 void CheckTextMid(std::string_view text, int start, int count) {

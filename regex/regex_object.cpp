@@ -7,7 +7,9 @@
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,13 +18,12 @@
 
 #include "regex/regex_object_internal.h"
 #include "text/code_page.h"
+#include "text/cpu_features.h"
 #include "text/text.h"
+#include "text/text_between.h"
 
 namespace tvcheck {
 namespace {
-
-// "#引号": the stand-in for a double quote that patterns may carry.
-constexpr std::string_view kQuotePlaceholder = "#\xD2\xFD\xBA\xC5";
 
 // How PCRE2 is set up to read patterns the way JavaScript (ES3/ES5) does:
 //   PCRE2_UTF                the pattern and subject are UTF-16; a
@@ -49,17 +50,29 @@ constexpr std::uint32_t kBaseOptions =
     PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF |
     PCRE2_DOLLAR_ENDONLY | PCRE2_ALLOW_EMPTY_CLASS;
 
-// Bounds that make a pathological pattern end quietly with no match instead
-// of running for ages or exhausting memory.
-constexpr std::uint32_t kMatchLimit = 5'000'000;
+// Bounds that make a pathological pattern end quietly with no (further) match
+// instead of running for ages or exhausting memory. The match-limit bounds are
+// settings (regex_object_internal.h).
 constexpr std::uint32_t kDepthLimit = 1'000'000;
 constexpr PCRE2_SIZE kHeapLimitKib = 256 * 1024;
 // Tries of single places found by the leading-literal search, per run (plus
-// one per 32 units of subject), and the step limit of each.
+// one per 32 units of subject).
 constexpr std::size_t kMaxAnchoredTries = 256;
-constexpr std::uint32_t kAnchoredMatchLimit = 100'000;
+// How the matcher paces its tries (see Matcher::Match): the match limit per
+// start place it begins with and the factor by which a try that runs out
+// raises it; how many places a search's first stretch covers, and the most
+// units a stretch below the per-call limit may be charged, which shortens
+// the stretches of larger limits.
+constexpr std::uint64_t kFirstTryLimit = 64;
+constexpr std::uint64_t kTryLimitGrowth = 8;
+constexpr std::uint64_t kFirstStretch = 64;
+constexpr std::uint64_t kStretchUnits = std::uint64_t{1} << 22;
+
 constexpr PCRE2_SIZE kJitStackStart = 32 * 1024;
 constexpr PCRE2_SIZE kJitStackMax = 16 * 1024 * 1024;
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // One JIT stack per thread, reused by every match on it (matching never
 // nests). Absent when it cannot be made; PCRE2 then uses its small default.
@@ -200,6 +213,27 @@ std::size_t FindLiteralScalar(const char16_t* text, std::size_t length,
 
 #if defined(__x86_64__)
 
+// The literal's first and last units, and the bits that fold their case,
+// each spread over a vector.
+struct LiteralEnds {
+  __m256i first;
+  __m256i last;
+  __m256i firstFold;
+  __m256i lastFold;
+};
+
+// The places among the sixteen from `at` on whose first and last units fit
+// the literal (m units long), two mask bits per unit.
+__attribute__((target("avx2"))) inline __m256i LiteralCandidates(
+    const char16_t* at, std::size_t m, const LiteralEnds& ends) {
+  const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  const __m256i tail =
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + m - 1));
+  return _mm256_and_si256(
+      _mm256_cmpeq_epi16(_mm256_or_si256(head, ends.firstFold), ends.first),
+      _mm256_cmpeq_epi16(_mm256_or_si256(tail, ends.lastFold), ends.last));
+}
+
 // Compares the literal's first and last units at thirty-two places at once
 // and checks the candidates in full.
 __attribute__((target("avx2"))) std::size_t FindLiteralAvx2(
@@ -208,31 +242,17 @@ __attribute__((target("avx2"))) std::size_t FindLiteralAvx2(
   const std::size_t m = literal.units.size();
   const char16_t first = literal.units.front();
   const char16_t last = literal.units.back();
-  const __m256i firstFold =
-      _mm256_set1_epi16(literal.foldCase && IsLowerAscii(first) ? 0x20 : 0);
-  const __m256i lastFold =
-      _mm256_set1_epi16(literal.foldCase && IsLowerAscii(last) ? 0x20 : 0);
-  const __m256i firstUnit = _mm256_set1_epi16(static_cast<short>(first));
-  const __m256i lastUnit = _mm256_set1_epi16(static_cast<short>(last));
-  // Places whose first and last units fit, two mask bits per unit.
-#define TVCHECK_LITERAL_CANDIDATES(at)                                         \
-  _mm256_and_si256(                                                            \
-      _mm256_cmpeq_epi16(                                                      \
-          _mm256_or_si256(_mm256_loadu_si256(                                  \
-                              reinterpret_cast<const __m256i*>(text + (at))),  \
-                          firstFold),                                          \
-          firstUnit),                                                          \
-      _mm256_cmpeq_epi16(                                                      \
-          _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>( \
-                              text + (at) + m - 1)),                           \
-                          lastFold),                                           \
-          lastUnit))
+  const LiteralEnds ends = {
+      _mm256_set1_epi16(static_cast<short>(first)),
+      _mm256_set1_epi16(static_cast<short>(last)),
+      _mm256_set1_epi16(literal.foldCase && IsLowerAscii(first) ? 0x20 : 0),
+      _mm256_set1_epi16(literal.foldCase && IsLowerAscii(last) ? 0x20 : 0)};
   std::size_t p = from;
   // Thirty-two places per round and one test for them all: in markup the
   // literal's first and last units rarely stand at the right distance.
   for (; p + m - 1 + 32 <= length; p += 32) {
-    const __m256i low = TVCHECK_LITERAL_CANDIDATES(p);
-    const __m256i high = TVCHECK_LITERAL_CANDIDATES(p + 16);
+    const __m256i low = LiteralCandidates(text + p, m, ends);
+    const __m256i high = LiteralCandidates(text + p + 16, m, ends);
     const __m256i any = _mm256_or_si256(low, high);
     if (_mm256_testz_si256(any, any) != 0) continue;
     std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
@@ -247,7 +267,6 @@ __attribute__((target("avx2"))) std::size_t FindLiteralAvx2(
       mask &= mask - 1;
     }
   }
-#undef TVCHECK_LITERAL_CANDIDATES
   return FindLiteralScalar(text, length, literal, p);
 }
 
@@ -257,11 +276,7 @@ __attribute__((target("avx2"))) std::size_t FindLiteralAvx2(
 std::size_t FindLiteral(const char16_t* text, std::size_t length,
                         const LeadingLiteral& literal, std::size_t from) {
 #if defined(__x86_64__)
-  static const bool hasAvx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  if (hasAvx2) return FindLiteralAvx2(text, length, literal, from);
+  if (internal::HasAvx2()) return FindLiteralAvx2(text, length, literal, from);
 #endif
   return FindLiteralScalar(text, length, literal, from);
 }
@@ -281,6 +296,13 @@ class CompiledPattern {
     if (multiLine) options |= PCRE2_MULTILINE | PCRE2_ALT_CIRCUMFLEX;
     static constexpr char16_t kEmpty[] = u"";
     const std::u16string written = PatternForEngine(pattern, ignoreCase);
+    // The search may go through the subject a stretch at a time (see
+    // Matcher::Match), except where the pattern can tell: \G asserts the
+    // place where matching started, and verbs such as (*COMMIT) or (*SKIP)
+    // steer the search from place to place.
+    const bool inStretches = written.find(u"\\G") == std::u16string::npos &&
+                             written.find(u"(*") == std::u16string::npos;
+    if (inStretches) options |= PCRE2_USE_OFFSET_LIMIT;
     auto compile = [&](std::uint32_t extra) {
       int error = 0;
       PCRE2_SIZE errorOffset = 0;
@@ -301,6 +323,7 @@ class CompiledPattern {
     pcre2_pattern_info_16(code, PCRE2_INFO_CAPTURECOUNT, &groups);
     auto compiled = std::shared_ptr<CompiledPattern>(
         new CompiledPattern(code, static_cast<int>(groups)));
+    compiled->searchesInStretches_ = inStretches;
     compiled->literal_ = FindLeadingLiteral(
         pattern, ignoreCase, /*sAndKPinned=*/!ignoreCase || written != pattern);
     // With a leading literal, the places worth trying are found by a vector
@@ -326,6 +349,8 @@ class CompiledPattern {
   const LeadingLiteral& literal() const { return literal_; }
   // The pattern anchored at the start offset; absent without a literal.
   const pcre2_code_16* anchored() const { return anchored_; }
+  // Whether code() may search a stretch of start places at a time.
+  bool searchesInStretches() const { return searchesInStretches_; }
 
  private:
   CompiledPattern(pcre2_code_16* code, int groups)
@@ -335,6 +360,7 @@ class CompiledPattern {
   int groups_;
   LeadingLiteral literal_;
   pcre2_code_16* anchored_ = nullptr;
+  bool searchesInStretches_ = false;
 };
 
 // The engine made by one Create: its flags, the pattern as written, and the
@@ -347,6 +373,158 @@ struct Engine {
   std::shared_ptr<const CompiledPattern> compiled;
 };
 
+// Finds match after match of one compiled pattern over one subject, the
+// calls together within the run's budget of match-limit units.
+class Matcher {
+ public:
+  Matcher(const CompiledPattern& compiled, std::u16string_view subject)
+      : compiled_(compiled),
+        subject_(subject),
+        limits_(internal::RegexSettings()),
+        budgetLeft_(limits_.runBudget),
+        tryEachPlace_(compiled.anchored() != nullptr),
+        placesLeft_(kMaxAnchoredTries + subject.size() / 32),
+        data_(
+            pcre2_match_data_create_from_pattern_16(compiled.code(), nullptr)),
+        context_(pcre2_match_context_create_16(nullptr)) {
+    if (context_ == nullptr) return;
+    pcre2_set_depth_limit_16(context_, kDepthLimit);
+    pcre2_set_heap_limit_16(context_, kHeapLimitKib);
+    if (pcre2_jit_stack_16* stack = ThreadJitStack()) {
+      pcre2_jit_stack_assign_16(context_, nullptr, stack);
+    }
+  }
+  ~Matcher() {
+    pcre2_match_context_free_16(context_);
+    pcre2_match_data_free_16(data_);
+  }
+  Matcher(const Matcher&) = delete;
+  Matcher& operator=(const Matcher&) = delete;
+
+  bool Ready() const { return data_ != nullptr && context_ != nullptr; }
+
+  // The first match at or after `from`, as pcre2_match gives it (its
+  // offsets in Ovector()). No match begins before the pattern's leading
+  // literal, so with one the engine starts where the literal is next found
+  // (earlier text stays visible to lookbehind). While the literal's places
+  // are few, each is tried anchored, with a small step limit; a place that
+  // needs more steps, or places found too often, go back to the engine's own
+  // search from there on, which finds the same matches.
+  int FirstMatchFrom(std::size_t from) {
+    const LeadingLiteral& literal = compiled_.literal();
+    if (literal.units.empty()) {
+      return Match(compiled_.code(), from, limits_.matchLimit);
+    }
+    std::size_t place =
+        FindLiteral(subject_.data(), subject_.size(), literal, from);
+    while (place != std::u16string::npos) {
+      if (tryEachPlace_ && placesLeft_ > 0) {
+        --placesLeft_;
+        const int rc =
+            Match(compiled_.anchored(), place, limits_.anchoredMatchLimit);
+        if (rc > 0) return rc;
+        if (rc == PCRE2_ERROR_NOMATCH) {
+          place =
+              FindLiteral(subject_.data(), subject_.size(), literal, place + 1);
+          continue;
+        }
+      }
+      tryEachPlace_ = false;
+      return Match(compiled_.code(), place, limits_.matchLimit);
+    }
+    return PCRE2_ERROR_NOMATCH;
+  }
+
+  const PCRE2_SIZE* Ovector() const {
+    return pcre2_get_ovector_pointer_16(data_);
+  }
+
+ private:
+  // How a sequence of tries is paced: the match limit per place to try
+  // with next, and how many places a try of the engine's own search covers.
+  struct Pace {
+    std::uint64_t limit = kFirstTryLimit;
+    std::uint64_t places = kFirstStretch;
+  };
+
+  // One pcre2_match from `from` on, within callLimit for each start place
+  // and within what is left of the budget; a spent budget gives
+  // PCRE2_ERROR_MATCHLIMIT, as a place's own limit does.
+  //
+  // PCRE2 counts its match limit afresh at each start place and does not
+  // tell what a call spent. So the engine's own search goes through its start
+  // places a stretch at a time (an offset limit), and every try is charged
+  // its limit for each place it may have tried, which bounds the work done.
+  // To keep the charge near the work, a try starts with a limit near what
+  // the last ones needed; one that runs out is made again with a larger
+  // limit over fewer places, up to callLimit for a single place. Stretches
+  // with nothing in them grow longer, and each finished try lets the next
+  // start a step lower. A place that runs through under a smaller limit runs
+  // exactly as under callLimit, so within the budget nothing changes.
+  int Match(const pcre2_code_16* code, std::size_t from,
+            std::uint64_t callLimit) {
+    const std::size_t length = subject_.size();
+    const bool anchored = code != compiled_.code();
+    const bool inStretches = !anchored && compiled_.searchesInStretches();
+    Pace& pace = anchored ? anchoredPace_ : searchPace_;
+    for (;;) {
+      const std::uint64_t limit =
+          std::min({pace.limit, callLimit, budgetLeft_});
+      if (limit == 0) return PCRE2_ERROR_MATCHLIMIT;
+      const std::uint64_t places =
+          inStretches ? std::max<std::uint64_t>(
+                            1, std::min({pace.places, kStretchUnits / limit,
+                                         budgetLeft_ / limit}))
+                      : 1;
+      // The try covers the places from `from` to lastPlace.
+      const std::size_t lastPlace = from + (places - 1);
+      const bool toTheEnd = !inStretches || lastPlace >= length;
+      pcre2_set_offset_limit_16(context_, toTheEnd ? PCRE2_UNSET : lastPlace);
+      pcre2_set_match_limit_16(context_, static_cast<std::uint32_t>(limit));
+      // GbkToUtf16 gives well-formed UTF-16 only, so PCRE2 need not check it.
+      const int rc =
+          pcre2_match_16(code, reinterpret_cast<PCRE2_SPTR16>(subject_.data()),
+                         length, from, PCRE2_NO_UTF_CHECK, data_, context_);
+      std::uint64_t tried = anchored   ? 1
+                            : toTheEnd ? length - from + 1
+                                       : lastPlace - from + 1;
+      if (rc > 0 && Ovector()[0] >= from) {
+        tried = std::min<std::uint64_t>(tried, Ovector()[0] - from + 1);
+      }
+      budgetLeft_ -= std::min(budgetLeft_, limit * tried);
+      if (rc == PCRE2_ERROR_MATCHLIMIT && limit < callLimit &&
+          budgetLeft_ > 0) {
+        pace.limit = limit * kTryLimitGrowth;
+        continue;
+      }
+      pace.limit = std::max(kFirstTryLimit, limit / kTryLimitGrowth);
+      if (rc != PCRE2_ERROR_NOMATCH || toTheEnd) {
+        if (rc > 0) pace.places = kFirstStretch;
+        return rc;
+      }
+      // Nothing in the stretch: on from the next place (never between the
+      // halves of a pair), with a longer stretch.
+      from = lastPlace + 1;
+      if (from < length && IsLowSurrogate(subject_[from]) &&
+          IsHighSurrogate(subject_[from - 1])) {
+        ++from;
+      }
+      pace.places = std::min(pace.places * 2, kStretchUnits / kFirstTryLimit);
+    }
+  }
+
+  const CompiledPattern& compiled_;
+  std::u16string_view subject_;
+  const internal::RegexLimits limits_;
+  std::uint64_t budgetLeft_;
+  bool tryEachPlace_;
+  std::size_t placesLeft_;
+  Pace searchPace_;
+  Pace anchoredPace_;
+  pcre2_match_data_16* data_;
+  pcre2_match_context_16* context_;
+};
+
 // Every match of one run, over the UTF-16 form of the subject. Offsets are in
 // UTF-16 code units; a group that took no part holds PCRE2_UNSET.
 class MatchCollection {
@@ -354,96 +532,25 @@ class MatchCollection {
   // Runs the pattern over the subject: with global every non-overlapping
   // match from left to right, else the first. After an empty match the next
   // attempt starts one code unit on (two across a surrogate pair), as
-  // JavaScript's lastIndex does. Hitting a match, depth or heap limit ends the
-  // run with the matches found so far.
+  // JavaScript's lastIndex does. Hitting a match, depth or heap limit, or
+  // the run's budget, ends the run with the matches found so far.
   static MatchCollection Run(const CompiledPattern& compiled,
                              std::u16string subject, bool global) {
     MatchCollection result;
     result.subject_ = std::move(subject);
     result.groups_ = compiled.groups();
-    const std::u16string& text = result.subject_;
-    const auto* units = reinterpret_cast<PCRE2_SPTR16>(text.c_str());
-    const std::size_t length = text.size();
-    const std::size_t slots = result.SlotsPerMatch();
-
-    pcre2_match_data_16* data =
-        pcre2_match_data_create_from_pattern_16(compiled.code(), nullptr);
-    pcre2_match_context_16* context = pcre2_match_context_create_16(nullptr);
-    if (data == nullptr || context == nullptr) {
-      pcre2_match_context_free_16(context);
-      pcre2_match_data_free_16(data);
-      return result;
-    }
-    pcre2_set_match_limit_16(context, kMatchLimit);
-    pcre2_set_depth_limit_16(context, kDepthLimit);
-    pcre2_set_heap_limit_16(context, kHeapLimitKib);
-    if (pcre2_jit_stack_16* stack = ThreadJitStack()) {
-      pcre2_jit_stack_assign_16(context, nullptr, stack);
-    }
-
-    // GbkToUtf16 gives well-formed UTF-16 only, so PCRE2 need not check it.
-    const std::uint32_t options = PCRE2_NO_UTF_CHECK;
+    Matcher matcher(compiled, result.subject_);
+    if (!matcher.Ready()) return result;
     std::size_t start = 0;
-    // The first match at or after `from`, as pcre2_match gives it. No match
-    // begins before the pattern's leading literal, so with one the engine
-    // starts where the literal is next found (earlier text stays visible to
-    // lookbehind). While the literal's places are few, each is tried
-    // anchored, with a small step limit; a place that needs more steps, or
-    // places found too often, go back to the engine's own search from there
-    // on, which finds the same matches.
-    const LeadingLiteral& literal = compiled.literal();
-    bool tryEachPlace = compiled.anchored() != nullptr;
-    std::size_t placesLeft = kMaxAnchoredTries + length / 32;
-    auto matchFrom = [&](std::size_t from) -> int {
-      if (literal.units.empty()) {
-        return pcre2_match_16(compiled.code(), units, length, from, options,
-                              data, context);
-      }
-      std::size_t place = FindLiteral(text.data(), length, literal, from);
-      while (place != std::u16string::npos) {
-        if (tryEachPlace && placesLeft > 0) {
-          --placesLeft;
-          pcre2_set_match_limit_16(context, kAnchoredMatchLimit);
-          const int rc = pcre2_match_16(compiled.anchored(), units, length,
-                                        place, options, data, context);
-          pcre2_set_match_limit_16(context, kMatchLimit);
-          if (rc > 0) return rc;
-          if (rc == PCRE2_ERROR_NOMATCH) {
-            place = FindLiteral(text.data(), length, literal, place + 1);
-            continue;
-          }
-        }
-        tryEachPlace = false;
-        return pcre2_match_16(compiled.code(), units, length, place, options,
-                              data, context);
-      }
-      return PCRE2_ERROR_NOMATCH;
-    };
-    while (start <= length) {
-      const int rc = matchFrom(start);
+    while (start <= result.subject_.size()) {
+      const int rc = matcher.FirstMatchFrom(start);
       // No match, a limit reached or a subject that is not valid UTF-16: no
       // (further) match.
       if (rc <= 0) break;
-      const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer_16(data);
-      result.offsets_.insert(result.offsets_.end(), ovector, ovector + slots);
-      // Unreported groups past the highest that matched.
-      for (std::size_t i = static_cast<std::size_t>(rc) * 2; i < slots; ++i) {
-        result.offsets_[result.offsets_.size() - slots + i] = PCRE2_UNSET;
-      }
+      result.Append(matcher.Ovector(), rc);
       if (!global) break;
-      std::size_t next = ovector[1];
-      if (ovector[1] <= ovector[0]) {
-        next = ovector[1] + 1;
-        if (ovector[1] + 1 < length && IsHighSurrogate(text[ovector[1]]) &&
-            IsLowSurrogate(text[ovector[1] + 1])) {
-          next = ovector[1] + 2;
-        }
-      }
-      start = next > start ? next : start + 1;
+      start = result.NextStart(start);
     }
-
-    pcre2_match_context_free_16(context);
-    pcre2_match_data_free_16(data);
     return result;
   }
 
@@ -473,14 +580,34 @@ class MatchCollection {
   }
 
  private:
-  static bool IsHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-  }
-  static bool IsLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-  }
   std::size_t SlotsPerMatch() const {
     return (static_cast<std::size_t>(groups_) + 1) * 2;
+  }
+
+  // Keeps the match in ovector, for which pcre2_match returned rc (> 0).
+  void Append(const PCRE2_SIZE* ovector, int rc) {
+    const std::size_t slots = SlotsPerMatch();
+    offsets_.insert(offsets_.end(), ovector, ovector + slots);
+    // Unreported groups past the highest that matched.
+    const std::size_t reported =
+        std::min(static_cast<std::size_t>(rc) * 2, slots);
+    std::fill(offsets_.end() - static_cast<std::ptrdiff_t>(slots - reported),
+              offsets_.end(), PCRE2_UNSET);
+  }
+
+  // Where the attempt after the last match starts, the one before having
+  // started at `start`: the match's end, or one place on from an empty one.
+  std::size_t NextStart(std::size_t start) const {
+    const PCRE2_SIZE* last = &offsets_[offsets_.size() - SlotsPerMatch()];
+    std::size_t next = last[1];
+    if (last[1] <= last[0]) {
+      next = last[1] + 1;
+      if (last[1] + 1 < subject_.size() && IsHighSurrogate(subject_[last[1]]) &&
+          IsLowSurrogate(subject_[last[1] + 1])) {
+        next = last[1] + 2;
+      }
+    }
+    return next > start ? next : start + 1;
   }
 
   std::u16string subject_;
@@ -561,8 +688,10 @@ struct RegexObject::State {
   // offset taken as a 1-based byte position. Case is ignored only when the
   // engine itself respects it, and an absent engine counts as ignoring it.
   int Position(int firstIndex, const Text& text) const {
-    const bool ignoreCase = engine != nullptr && !engine->ignoreCase;
-    return FindText(subject, text, firstIndex, ignoreCase) - 1;
+    const bool engineRespectsCase = engine != nullptr && !engine->ignoreCase;
+    return FindText(subject, text, firstIndex,
+                    /*ignoreCase=*/engineRespectsCase) -
+           1;
   }
 };
 
@@ -594,10 +723,8 @@ bool RegexObject::Create(std::string_view pattern, std::string_view subject,
   state_->engine.reset();
   state_->matches.reset();
 
-  engine->pattern = quotePlaceholder
-                        ? ReplaceText(pattern, kQuotePlaceholder, "\"",
-                                      std::nullopt, std::nullopt, true)
-                        : Text(pattern);
+  engine->pattern =
+      quotePlaceholder ? ReplaceQuotePlaceholders(pattern) : Text(pattern);
   if (previous != nullptr && previous->compiled != nullptr &&
       previous->pattern == engine->pattern &&
       previous->ignoreCase == engine->ignoreCase &&
@@ -678,6 +805,15 @@ Text RegexObject::SubmatchText(int matchIndex, int submatchIndex,
 int RegexObject::SubmatchCount() const {
   return state_->HasMatch(1) ? state_->matches->Groups() : 0;
 }
+
+namespace internal {
+
+RegexLimits& RegexSettings() {
+  static RegexLimits settings;
+  return settings;
+}
+
+}  // namespace internal
 
 int RegexObjectInternals::FirstIndex(const RegexObject& regex, int matchIndex) {
   if (!regex.state_->HasMatch(matchIndex)) return -1;

@@ -24,6 +24,13 @@ class RegexObject {
   // collection exists (which may be empty); false only for a pattern the
   // engine rejects. quotePlaceholder: "#引号" in the pattern stands for a
   // double quote.
+  //
+  // A run is bounded: the attempt at one start place may take so many
+  // backtracking steps, and all the attempts of the run together so many
+  // more (fixed counts, the same on every machine). A run that reaches either
+  // bound ends there quietly, keeping the matches found before it: Create is
+  // still true and the queries answer for those matches, as if the subject had
+  // no further match.
   bool Create(std::string_view pattern, std::string_view subject,
               bool caseSensitive = false, bool multiLine = true,
               bool global = true, bool quotePlaceholder = false);
@@ -32,7 +39,8 @@ class RegexObject {
   Text GetPattern() const;
   // The subject of the last Create with its matches (all with global, else
   // the first) replaced; JavaScript replacement syntax ($1..$99, $&, $`, $',
-  // $$).
+  // $$). The pattern runs again, within the same bounds, so it finds the
+  // same matches.
   Text ReplaceMatches(std::string_view replacement) const;
   int MatchCount() const;
   // matchIndex is 1-based. position, when given, always receives a value: the

@@ -5,6 +5,7 @@
 #include <unicode/ucnv_err.h>
 #include <unicode/unorm2.h>
 #include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/cpu_features.h"
 #include "text/fatal_error.h"
 
 namespace tvcheck {
@@ -124,26 +126,36 @@ const UNormalizer2* Nfc() {
 
 bool IsUtf8(int codePage) { return codePage == kCodePageUtf8; }
 
+// Runs an ICU conversion step into out from position `written` on, growing out
+// and going on for as long as ICU reports the target full; returns the new
+// written count. The step gets the target pointer (which it advances) and its
+// limit, and sets the status.
+template <typename Units, typename Step>
+std::size_t ConvertGrowing(Units& out, std::size_t written, Step step) {
+  for (;;) {
+    auto* target = out.data() + written;
+    auto* const targetStart = target;
+    UErrorCode status = U_ZERO_ERROR;
+    step(target, out.data() + out.size(), status);
+    written += static_cast<std::size_t>(target - targetStart);
+    if (status != U_BUFFER_OVERFLOW_ERROR) return written;
+    out.resize(out.size() * 2 + 16);
+  }
+}
+
 // Appends the UTF-16 form of [src, src + size) read through the converter.
 void AppendDecoded(UConverter* converter, const char* src, std::size_t size,
                    std::u16string& out) {
-  std::size_t written = out.size();
+  const std::size_t written = out.size();
   // Never more units than bytes, whatever the input.
   out.resize(written + size + 1);
   const char* source = src;
-  const char* sourceLimit = src + size;
-  for (;;) {
-    UChar* target = reinterpret_cast<UChar*>(out.data()) + written;
-    UChar* targetStart = target;
-    UChar* targetLimit = reinterpret_cast<UChar*>(out.data()) + out.size();
-    UErrorCode status = U_ZERO_ERROR;
-    ucnv_toUnicode(converter, &target, targetLimit, &source, sourceLimit,
-                   nullptr, true, &status);
-    written += static_cast<std::size_t>(target - targetStart);
-    if (status != U_BUFFER_OVERFLOW_ERROR) break;
-    out.resize(out.size() * 2 + 16);
-  }
-  out.resize(written);
+  out.resize(ConvertGrowing(
+      out, written,
+      [&](UChar*& target, UChar* targetLimit, UErrorCode& status) {
+        ucnv_toUnicode(converter, &target, targetLimit, &source, src + size,
+                       nullptr, true, &status);
+      }));
 }
 
 // Writes the converter's bytes for [src, src + size) into out from position
@@ -151,20 +163,12 @@ void AppendDecoded(UConverter* converter, const char* src, std::size_t size,
 std::size_t EncodeInto(UConverter* converter, const char16_t* src,
                        std::size_t size, std::string& out,
                        std::size_t written) {
-  const UChar* source = reinterpret_cast<const UChar*>(src);
-  const UChar* sourceLimit = source + size;
-  for (;;) {
-    char* target = out.data() + written;
-    char* targetStart = target;
-    char* targetLimit = out.data() + out.size();
-    UErrorCode status = U_ZERO_ERROR;
-    ucnv_fromUnicode(converter, &target, targetLimit, &source, sourceLimit,
-                     nullptr, true, &status);
-    written += static_cast<std::size_t>(target - targetStart);
-    if (status != U_BUFFER_OVERFLOW_ERROR) break;
-    out.resize(out.size() * 2 + 16);
-  }
-  return written;
+  const UChar* source = src;
+  return ConvertGrowing(
+      out, written, [&](char*& target, char* targetLimit, UErrorCode& status) {
+        ucnv_fromUnicode(converter, &target, targetLimit, &source, src + size,
+                         nullptr, true, &status);
+      });
 }
 
 std::string Encode(UConverter* converter, std::u16string_view units) {
@@ -323,40 +327,6 @@ std::size_t SkipAscii(const char* p, std::size_t i, std::size_t n) {
   return i;
 }
 
-// The length of the well-formed UTF-8 sequence at p[k] and its code point,
-// or 0 when the bytes there are not one.
-std::size_t WellFormedSequence(const unsigned char* p, std::size_t k,
-                               std::size_t n, UChar32& c) {
-  const unsigned char lead = p[k];
-  auto trail = [&](std::size_t at, unsigned char low, unsigned char high) {
-    return k + at < n && p[k + at] >= low && p[k + at] <= high;
-  };
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    if (!trail(1, 0x80, 0xBF)) return 0;
-    c = ((lead & 0x1F) << 6) | (p[k + 1] & 0x3F);
-    return 2;
-  }
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-    const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-    if (!trail(1, low, high) || !trail(2, 0x80, 0xBF)) return 0;
-    c = ((lead & 0x0F) << 12) | ((p[k + 1] & 0x3F) << 6) | (p[k + 2] & 0x3F);
-    return 3;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-    if (!trail(1, low, high) || !trail(2, 0x80, 0xBF) ||
-        !trail(3, 0x80, 0xBF)) {
-      return 0;
-    }
-    c = ((lead & 0x07) << 18) | ((p[k + 1] & 0x3F) << 12) |
-        ((p[k + 2] & 0x3F) << 6) | (p[k + 3] & 0x3F);
-    return 4;
-  }
-  return 0;
-}
-
 struct Stretch {
   std::size_t end;
   // Well-formed UTF-8 without combining marks: ICU may convert it straight
@@ -392,13 +362,16 @@ Stretch ScanStretch(const char* text, std::size_t first, std::size_t n) {
       k += 3;
       continue;
     }
+    // ICU's walk takes only well-formed sequences; anything else gives a
+    // negative code point.
     UChar32 c = 0;
-    const std::size_t length = WellFormedSequence(p, k, n, c);
-    if (length == 0 || IsCombiningMark(c)) {
+    std::size_t next = k;
+    U8_NEXT(p, next, n, c);
+    if (c < 0 || IsCombiningMark(c)) {
       plain = false;
       ++k;
     } else {
-      k += length;
+      k = next;
     }
   }
   return {n, plain};
@@ -414,19 +387,12 @@ std::size_t ConvertPlainInto(const char* src, std::size_t size,
   UChar* pivotSource = pivot;
   UChar* pivotTarget = pivot;
   const char* source = src;
-  const char* sourceLimit = src + size;
-  for (;;) {
-    char* target = out.data() + written;
-    char* targetStart = target;
-    UErrorCode status = U_ZERO_ERROR;
-    ucnv_convertEx(gbk, utf8, &target, out.data() + out.size(), &source,
-                   sourceLimit, pivot, &pivotSource, &pivotTarget,
-                   pivot + std::size(pivot), false, true, &status);
-    written += static_cast<std::size_t>(target - targetStart);
-    if (status != U_BUFFER_OVERFLOW_ERROR) break;
-    out.resize(out.size() * 2 + 16);
-  }
-  return written;
+  return ConvertGrowing(
+      out, written, [&](char*& target, char* targetLimit, UErrorCode& status) {
+        ucnv_convertEx(gbk, utf8, &target, targetLimit, &source, src + size,
+                       pivot, &pivotSource, &pivotTarget,
+                       pivot + std::size(pivot), false, true, &status);
+      });
 }
 
 // UTF-8 to GBK. ASCII runs are copied as they are (both encodings agree on
@@ -563,11 +529,8 @@ __attribute__((target("avx2"))) std::size_t WidenAsciiAvx2(
 
 std::size_t WidenAscii(const unsigned char* src, std::size_t n, char16_t* dst) {
 #if defined(__x86_64__)
-  static const bool hasAvx2 = [] {
-    __builtin_cpu_init();  // may run before the library's own initialisers
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return hasAvx2 ? WidenAsciiAvx2(src, n, dst) : WidenAsciiSse2(src, n, dst);
+  return internal::HasAvx2() ? WidenAsciiAvx2(src, n, dst)
+                             : WidenAsciiSse2(src, n, dst);
 #else
   return WidenAsciiScalar(src, n, dst);
 #endif

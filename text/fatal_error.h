@@ -28,6 +28,13 @@ std::string FatalReportText(std::string_view message, int code);
 // "分配 %d 字节内存失败!" for a request of the given size.
 [[noreturn]] void FatalOutOfMemory(std::size_t bytes);
 
+// From now on a request to operator new (which every standard container
+// makes) that cannot be met ends the program with FatalOutOfMemory's report
+// for the bytes requested, instead of throwing std::bad_alloc; the nothrow
+// forms still give nullptr. For main, once at start-up. Without effect in an
+// AddressSanitizer build, whose allocator reports the failure itself.
+void InstallAllocationFailureReport();
+
 // Index guards of TextArray and Bytes: code 4 below 1, code 1 above the size.
 [[noreturn]] void FatalIndexTooSmall();
 [[noreturn]] void FatalIndexTooLarge();

@@ -10,13 +10,14 @@
 #include <immintrin.h>
 #endif
 
+#include "text/cpu_features.h"
 #include "text/fatal_error.h"
+#include "text/fatal_error_internal.h"
+#include "text/text_internal.h"
 
 namespace tvcheck {
 namespace internal {
 
-// Lets tests run the folded search at each vector width the machine has:
-// 32 (AVX2), 16 (SSE2) or 0 (byte by byte).
 int searchVectorWidthCap = 32;
 
 }  // namespace internal
@@ -237,11 +238,7 @@ std::size_t FoldedFind(const Byte* d, std::size_t n, const Byte* sought,
                        std::size_t s, std::size_t from) {
   std::size_t known = from;
 #if defined(__x86_64__)
-  static const bool hasAvx2 = [] {
-    __builtin_cpu_init();  // may run before the library's own initialisers
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  if (hasAvx2 && internal::searchVectorWidthCap >= 32) {
+  if (internal::HasAvx2() && internal::searchVectorWidthCap >= 32) {
     return FoldedFindAvx2(d, n, sought, s, from, known);
   }
   if (internal::searchVectorWidthCap >= 16) {
@@ -275,6 +272,7 @@ std::size_t FindFrom(std::string_view text, std::size_t n,
 std::string Filled(int count, char byte) {
   if (count <= 0) return {};
   try {
+    const internal::AllocationFailureThrows reportedHere;
     return std::string(static_cast<std::size_t>(count), byte);
   } catch (const std::bad_alloc&) {
     FatalOutOfMemory(static_cast<std::size_t>(count));

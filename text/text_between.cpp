@@ -1,20 +1,16 @@
 #include "text/text_between.h"
 
 namespace tvcheck {
-namespace {
 
-// "#引号" in GBK: in a marker it stands for one double quote, so markers
-// holding quotes can be written without escaping them.
-constexpr std::string_view kQuotePlaceholder = "#\xD2\xFD\xBA\xC5";
-
-}  // namespace
+Text ReplaceQuotePlaceholders(std::string_view text) {
+  return ReplaceText(text, kQuotePlaceholder, "\"", std::nullopt, std::nullopt,
+                     true);
+}
 
 Text TextBetween(std::string_view text, std::string_view startMarker,
                  std::string_view endMarker, int start, bool caseSensitive) {
-  const Text startText = ReplaceText(startMarker, kQuotePlaceholder, "\"",
-                                     std::nullopt, std::nullopt, true);
-  const Text endText = ReplaceText(endMarker, kQuotePlaceholder, "\"",
-                                   std::nullopt, std::nullopt, true);
+  const Text startText = ReplaceQuotePlaceholders(startMarker);
+  const Text endText = ReplaceQuotePlaceholders(endMarker);
   const bool ignoreCase = !caseSensitive;
   int first = FindText(text, startText, start, ignoreCase);
   if (first == -1) return Text();

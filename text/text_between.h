@@ -8,6 +8,13 @@
 
 namespace tvcheck {
 
+// "#引号" in GBK: written in a marker or a pattern, it stands for one double
+// quote, so that those holding quotes need no escaping.
+inline constexpr std::string_view kQuotePlaceholder = "#\xD2\xFD\xBA\xC5";
+
+// The text with every quote placeholder turned into a double quote.
+Text ReplaceQuotePlaceholders(std::string_view text);
+
 // The text after the first startMarker (searched from start; 0 and 1 both mean
 // the first byte) up to the next endMarker. "#引号" in a marker stands for a
 // double quote. Markers match without regard to ASCII case unless

@@ -351,6 +351,66 @@ TEST(RegexObjectTest, PathologicalPatternEndsQuietlyWithNoFurtherMatch) {
   }
 }
 
+// "(a+)+c" fails over a run of 21 "a"s only after nearly as many steps as
+// one attempt may take; the empty alternative then matches. So every place
+// is an expensive empty match.
+constexpr char kNearLimitPattern[] = "(a+)+c|";
+
+std::string RunsOfA(std::size_t size) {
+  std::string subject;
+  while (subject.size() < size) subject += std::string(21, 'a') + "!";
+  subject.resize(size);
+  return subject;
+}
+
+// The empty matches found lie at 0, 1, 2, ... in order, and replacing puts
+// the replacement before each of those places.
+void ExpectEmptyMatchesFromTheStart(const RegexObject& regex,
+                                    const std::string& subject) {
+  std::string replaced;
+  for (int m = 1; m <= regex.MatchCount(); ++m) {
+    ASSERT_EQ(RegexObjectInternals::FirstIndex(regex, m), m - 1);
+    ASSERT_EQ(regex.MatchText(m), "");
+    replaced += "#";
+    if (m <= static_cast<int>(subject.size())) replaced += subject[m - 1];
+  }
+  const auto count = static_cast<std::size_t>(regex.MatchCount());
+  if (count < subject.size()) replaced += subject.substr(count);
+  EXPECT_EQ(regex.ReplaceMatches("#"), replaced);
+}
+
+TEST(RegexObjectTest, NearLimitAttemptAtEveryPlaceStillMatches) {
+  const std::string subject = RunsOfA(22);
+  RegexObject regex;
+  ASSERT_TRUE(regex.Create(kNearLimitPattern, subject));
+  EXPECT_EQ(regex.MatchCount(), 23);
+  ExpectEmptyMatchesFromTheStart(regex, subject);
+}
+
+// Over a long subject the attempts together reach the run's budget: the run
+// ends there with the matches found so far, as a single attempt's limit
+// would end it, and ReplaceMatches stops at the same place.
+TEST(RegexObjectTest, GlobalRunEndsAtItsBudgetKeepingEarlierMatches) {
+  const std::string subject = RunsOfA(40 * 1024);
+  RegexObject regex;
+  ASSERT_TRUE(regex.Create(kNearLimitPattern, subject));
+  EXPECT_GT(regex.MatchCount(), 22);
+  EXPECT_LT(regex.MatchCount(), static_cast<int>(subject.size()) + 1);
+  ExpectEmptyMatchesFromTheStart(regex, subject);
+}
+
+// The budget also holds within the engine's own search, which may walk
+// many expensive start places before it finds anything: the "x" at the end
+// is never reached.
+TEST(RegexObjectTest, SearchOverManyExpensivePlacesEndsAtTheBudget) {
+  RegexObject regex;
+  ASSERT_TRUE(regex.Create("(a+)+c|x", RunsOfA(40 * 1024) + "x"));
+  EXPECT_EQ(regex.MatchCount(), 0);
+  // Within the budget the same search finds it.
+  ASSERT_TRUE(regex.Create("(a+)+c|x", RunsOfA(22) + "x"));
+  EXPECT_EQ(regex.MatchCount(), 1);
+}
+
 TEST(RegexObjectTest, FindsCardAtEndOfLargeFragmentWithManyNearMisses) {
   std::string fragment;
   while (fragment.size() < 256 * 1024) {
@@ -373,8 +433,60 @@ TEST(RegexObjectTest, FindsCardAtEndOfLargeFragmentWithManyNearMisses) {
 namespace tvcheck {
 namespace {
 
-// The engine's own GBK decoding must give exactly GbkToUtf16's units, for
-// valid text and for every kind of stray byte alike.
+// Two ways of writing one expression must answer every question alike.
+void ExpectSameAnswers(const std::string& pattern, const std::string& twin,
+                       const std::string& subject, bool caseSensitive,
+                       bool multiLine, bool global) {
+  RegexObject one;
+  RegexObject other;
+  const bool created =
+      one.Create(pattern, subject, caseSensitive, multiLine, global);
+  ASSERT_EQ(other.Create(twin, subject, caseSensitive, multiLine, global),
+            created);
+  const std::string where = testing::PrintToString(pattern) + " over " +
+                            testing::PrintToString(subject);
+  ASSERT_EQ(one.MatchCount(), other.MatchCount()) << where;
+  ASSERT_EQ(one.SubmatchCount(), other.SubmatchCount()) << where;
+  for (int m = 1; m <= one.MatchCount(); ++m) {
+    int onePosition = 0;
+    int otherPosition = 0;
+    ASSERT_EQ(one.MatchText(m, &onePosition),
+              other.MatchText(m, &otherPosition))
+        << where;
+    ASSERT_EQ(onePosition, otherPosition) << where;
+    ASSERT_EQ(RegexObjectInternals::FirstIndex(one, m),
+              RegexObjectInternals::FirstIndex(other, m))
+        << where;
+    for (int g = 1; g <= one.SubmatchCount(); ++g) {
+      ASSERT_EQ(one.SubmatchText(m, g), other.SubmatchText(m, g)) << where;
+    }
+  }
+  ASSERT_EQ(one.ReplaceMatches("[$&]"), other.ReplaceMatches("[$&]")) << where;
+}
+
+// A small generator of test inputs with a fixed seed.
+class Draw {
+ public:
+  explicit Draw(std::uint32_t seed) : seed_(seed) {}
+  std::uint32_t Below(std::uint32_t range) {
+    seed_ = seed_ * 1103515245u + 12345u;
+    return (seed_ >> 16) % range;
+  }
+  const std::string& From(const std::vector<std::string>& items) {
+    return items[Below(static_cast<std::uint32_t>(items.size()))];
+  }
+  std::string Subject(const std::vector<std::string>& pieces,
+                      std::uint32_t maxPieces) {
+    std::string subject;
+    const std::uint32_t count = Below(maxPieces);
+    for (std::uint32_t i = 0; i < count; ++i) subject += From(pieces);
+    return subject;
+  }
+
+ private:
+  std::uint32_t seed_;
+};
+
 // A pattern that begins with a plain literal is matched by first searching
 // for that literal. Putting "(?:)" in front changes no match but turns the
 // search off, so the two must agree on every question.
@@ -400,51 +512,45 @@ TEST(RegexObjectTest, LeadingLiteralSearchChangesNoResult) {
                                            FromUtf8("集"),
                                            "\xA1\xA1",
                                            "\x81"};
-  std::uint32_t seed = 3;
-  const auto next = [&seed](std::uint32_t range) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) % range;
-  };
+  Draw draw(3);
   for (int n = 0; n < 3000; ++n) {
-    const std::string pattern =
-        heads[next(static_cast<std::uint32_t>(heads.size()))] +
-        tails[next(static_cast<std::uint32_t>(tails.size()))];
-    std::string subject;
-    const std::uint32_t length = next(40);
-    for (std::uint32_t i = 0; i < length; ++i) {
-      subject += pieces[next(static_cast<std::uint32_t>(pieces.size()))];
-    }
-    const bool caseSensitive = next(2) == 0;
-    const bool multiLine = next(2) == 0;
-    const bool global = next(4) != 0;
-    RegexObject skipping;
-    RegexObject plain;
-    const bool created =
-        skipping.Create(pattern, subject, caseSensitive, multiLine, global);
-    ASSERT_EQ(plain.Create("(?:)" + pattern, subject, caseSensitive, multiLine,
-                           global),
-              created);
-    const std::string where = testing::PrintToString(pattern) + " over " +
-                              testing::PrintToString(subject);
-    ASSERT_EQ(skipping.MatchCount(), plain.MatchCount()) << where;
-    ASSERT_EQ(skipping.SubmatchCount(), plain.SubmatchCount()) << where;
-    for (int m = 1; m <= skipping.MatchCount(); ++m) {
-      int skippingPosition = 0;
-      int plainPosition = 0;
-      ASSERT_EQ(skipping.MatchText(m, &skippingPosition),
-                plain.MatchText(m, &plainPosition))
-          << where;
-      ASSERT_EQ(skippingPosition, plainPosition) << where;
-      ASSERT_EQ(RegexObjectInternals::FirstIndex(skipping, m),
-                RegexObjectInternals::FirstIndex(plain, m))
-          << where;
-      for (int g = 1; g <= skipping.SubmatchCount(); ++g) {
-        ASSERT_EQ(skipping.SubmatchText(m, g), plain.SubmatchText(m, g))
-            << where;
-      }
-    }
-    ASSERT_EQ(skipping.ReplaceMatches("[$&]"), plain.ReplaceMatches("[$&]"))
-        << where;
+    const std::string pattern = draw.From(heads) + draw.From(tails);
+    const std::string subject = draw.Subject(pieces, 40);
+    const bool caseSensitive = draw.Below(2) == 0;
+    const bool multiLine = draw.Below(2) == 0;
+    const bool global = draw.Below(4) != 0;
+    ExpectSameAnswers(pattern, "(?:)" + pattern, subject, caseSensitive,
+                      multiLine, global);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The engine's own search goes through a long subject a stretch of start
+// places at a time, with limits that grow where a place needs more steps.
+// An alternative "\G" that is never needed turns that off without changing
+// any match, so the two must agree on every question.
+TEST(RegexObjectTest, SearchInStretchesChangesNoResult) {
+  const std::vector<std::string> patterns = {
+      "b",        "(a+)+c",   "(a+)+b", "x|(a+)+c", "\\d+",
+      "a*",       "(a|b)\\1", "$",      "^a",       "(?<=b)a",
+      "[^a]a{9}", "(.*?)x",   "\\bab",  "(?=b)",    "b(a|aa)+b"};
+  // Runs of "a" (nine at most) make some places cost hundreds or thousands
+  // of steps, never so many that the run's budget comes into play.
+  const std::vector<std::string> pieces = {
+      "b",   "x",        "1",
+      "\n",  " ",        "AB",
+      "ba",  "aaaa1",    std::string(9, 'a') + "b",
+      "a c", "\xA1\xA1", FromUtf8("第")};
+  Draw draw(11);
+  for (int n = 0; n < 400; ++n) {
+    const std::string pattern = draw.From(patterns);
+    const std::string subject = draw.Subject(pieces, 600);
+    const bool caseSensitive = draw.Below(2) == 0;
+    const bool multiLine = draw.Below(2) == 0;
+    const bool global = draw.Below(4) != 0;
+    ExpectSameAnswers("(?:)" + pattern, "(?:|\\G)" + pattern, subject,
+                      caseSensitive, multiLine, global);
+    if (HasFatalFailure()) return;
   }
 }
 

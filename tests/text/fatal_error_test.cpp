@@ -1,12 +1,17 @@
 #include "text/fatal_error.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "text/code_page.h"
+#include "text/text.h"
 
 namespace tvcheck {
 namespace {
@@ -134,6 +139,77 @@ TEST(FatalErrorDeathTest, OutOfMemoryAndIndexGuards) {
   EXPECT_EXIT(FatalIndexTooSmall(), ::testing::ExitedWithCode(255),
               "^运行时出错!\r\n\r\n错误代码：4\r\n\r\n"
               "错误信息：数组成员引用下标必须大于等于1\r\n$");
+}
+
+// The child limits its address space so that a gigabyte cannot be had;
+// AddressSanitizer's allocator does not survive such a limit, and under it
+// the report is not installed anyway.
+[[maybe_unused]] void LimitAddressSpace() {
+  const rlimit limit{512u << 20, 512u << 20};
+  if (setrlimit(RLIMIT_AS, &limit) != 0) std::abort();
+}
+
+constexpr std::size_t kGigabyte = std::size_t{1} << 30;
+
+TEST(AllocationFailureDeathTest, InstalledReportGivesTheBytesRequested) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator reports failures itself";
+#else
+  // A container's request, and a new-expression's.
+  EXPECT_EXIT(
+      {
+        InstallAllocationFailureReport();
+        LimitAddressSpace();
+        std::vector<char> buffer;
+        buffer.reserve(kGigabyte);
+      },
+      ::testing::ExitedWithCode(255),
+      "^运行时出错!\r\n\r\n错误信息：分配 1073741824 字节内存失败!\r\n$");
+  EXPECT_EXIT(
+      {
+        InstallAllocationFailureReport();
+        LimitAddressSpace();
+        const std::unique_ptr<char[]> block(new char[kGigabyte + 7]);
+        std::printf("%p", static_cast<void*>(block.get()));
+      },
+      ::testing::ExitedWithCode(255), "分配 1073741831 字节内存失败!");
+  // BlankText reports the length asked of it, as without the report.
+  EXPECT_EXIT(
+      {
+        InstallAllocationFailureReport();
+        LimitAddressSpace();
+        BlankText(1 << 30);
+      },
+      ::testing::ExitedWithCode(255), "分配 1073741824 字节内存失败!\r\n$");
+#endif
+}
+
+// Without the report, or with the nothrow form, a failed request stays what
+// the language makes it: std::bad_alloc, or nullptr.
+TEST(AllocationFailureDeathTest, OtherwiseFailuresAreAsUsual) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "address space limit breaks AddressSanitizer";
+#else
+  EXPECT_EXIT(
+      {
+        LimitAddressSpace();
+        try {
+          std::vector<char> buffer;
+          buffer.reserve(kGigabyte);
+        } catch (const std::bad_alloc&) {
+          std::_Exit(3);
+        }
+      },
+      ::testing::ExitedWithCode(3), "^$");
+  EXPECT_EXIT(
+      {
+        InstallAllocationFailureReport();
+        LimitAddressSpace();
+        const std::unique_ptr<char[]> block(new (std::nothrow) char[kGigabyte]);
+        std::_Exit(block == nullptr ? 4 : 5);
+      },
+      ::testing::ExitedWithCode(4), "^$");
+#endif
 }
 
 }  // namespace

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/text/search_reference.h"
+#include "text/text_internal.h"
+
 namespace tvcheck {
-namespace internal {
-extern int searchVectorWidthCap;  // text.cpp: 32, 16 or 0
-}  // namespace internal
 namespace {
 
 using ::testing::ElementsAre;
@@ -27,106 +27,6 @@ constexpr std::optional<int> kOmitted = std::nullopt;
 const Text kYinHao = "\xD2\xFD\xBA\xC5";       // 引号
 const Text kFullWidthSpace = "\xA1\xA1";       // 　
 const Text kFullWidth80 = "\xA3\xB8\xA3\xB0";  // ８０
-
-// ---------------------------------------------------------------------------
-// A straightforward character walk, written the slow obvious way, against
-// which the fast searches are compared.
-
-bool RefEqual(std::string_view a, std::string_view b, bool fold) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto f = [fold](char c) {
-      return fold && c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-    };
-    if (f(a[i]) != f(b[i])) return false;
-  }
-  return true;
-}
-
-std::size_t RefCharLength(char c) {
-  return static_cast<unsigned char>(c) >= 0x80 ? 2 : 1;
-}
-
-int RefFind(std::string_view text, std::string_view sought,
-            std::optional<int> start, bool fold) {
-  std::size_t from = 0;
-  if (start && *start > 1) from = static_cast<std::size_t>(*start - 1);
-  if (from >= text.size()) return -1;
-  if (sought.empty()) return 1;
-  for (std::size_t p = from; p + sought.size() <= text.size();
-       p += RefCharLength(text[p])) {
-    if (RefEqual(text.substr(p, sought.size()), sought, fold)) {
-      return static_cast<int>(p + 1);
-    }
-  }
-  return -1;
-}
-
-int RefFindReverse(std::string_view text, std::string_view sought,
-                   std::optional<int> start, bool fold) {
-  std::size_t n = text.size();
-  if (start) {
-    if (*start - 1 <= 0) return -1;
-    n = std::min<std::size_t>(n, static_cast<std::size_t>(*start - 1));
-  }
-  if (sought.empty()) return n > 0 ? 1 : -1;
-  int last = -1;
-  for (std::size_t p = 0; p + sought.size() <= n; p += RefCharLength(text[p])) {
-    if (RefEqual(text.substr(p, sought.size()), sought, fold)) {
-      last = static_cast<int>(p + 1);
-    }
-  }
-  return last;
-}
-
-Text RefReplace(std::string_view text, std::string_view sought,
-                std::string_view replacement, std::optional<int> start,
-                std::optional<int> count, bool caseSensitive) {
-  std::size_t b = start ? static_cast<std::size_t>(std::max(*start - 1, 0)) : 0;
-  const bool unlimited = !count || *count < 0;
-  if (text.empty() || sought.empty() || b >= text.size() ||
-      (!unlimited && *count == 0)) {
-    return Text(text);
-  }
-  Text out(text.substr(0, b));
-  std::size_t p = b;
-  int done = 0;
-  while (p + sought.size() <= text.size()) {
-    if (RefEqual(text.substr(p, sought.size()), sought, !caseSensitive)) {
-      out += replacement;
-      p += sought.size();
-      if (!unlimited && ++done == *count) break;
-      continue;
-    }
-    if (p + 1 == text.size() && RefCharLength(text[p]) == 2) return out;
-    out += text.substr(p, RefCharLength(text[p]));
-    p += RefCharLength(text[p]);
-  }
-  if (p < text.size()) out += text.substr(p);
-  return out;
-}
-
-std::vector<Text> RefSplit(std::string_view text, std::string_view delimiter,
-                           std::optional<int> limit) {
-  std::vector<Text> items;
-  const int max = limit ? std::max(*limit, 0) : -1;
-  if (text.empty() || max == 0) return items;
-  if (delimiter.empty()) return {Text(text)};
-  std::size_t itemStart = 0;
-  std::size_t p = 0;
-  while (p + delimiter.size() <= text.size()) {
-    if (text.substr(p, delimiter.size()) == delimiter) {
-      items.emplace_back(text.substr(itemStart, p - itemStart));
-      p += delimiter.size();
-      itemStart = p;
-      if (static_cast<int>(items.size()) == max) return items;
-      continue;
-    }
-    p += RefCharLength(text[p]);
-  }
-  if (itemStart < text.size()) items.emplace_back(text.substr(itemStart));
-  return items;
-}
 
 // Small texts over an alphabet that mixes letters of both cases, lead bytes
 // (one of them 0xC1, whose case would fold if it were ASCII) and second bytes
@@ -191,21 +91,21 @@ TEST_P(TextSearchDifferential, AgreesWithThePlainWalk) {
     const std::vector<char> buffer(text.begin(), text.end());
     const std::string_view exact(buffer.data(), buffer.size());
     ASSERT_EQ(FindText(exact, sought, start, fold),
-              RefFind(text, sought, start, fold));
+              reference::Find(text, sought, start, fold));
     ASSERT_EQ(FindTextReverse(exact, sought, start, fold),
-              RefFindReverse(text, sought, start, fold));
+              reference::FindReverse(text, sought, start, fold));
     const std::optional<int> count =
         coin(rng) == 1
             ? std::optional<int>(std::uniform_int_distribution<int>(-1, 3)(rng))
             : kOmitted;
     ASSERT_EQ(ReplaceText(exact, sought, "#", start, count, !fold),
-              RefReplace(text, sought, "#", start, count, !fold));
+              reference::Replace(text, sought, "#", start, count, !fold));
     const std::optional<int> limit =
         coin(rng) == 1
             ? std::optional<int>(std::uniform_int_distribution<int>(-1, 4)(rng))
             : kOmitted;
     ASSERT_THAT(SplitText(exact, sought, limit).Items(),
-                ElementsAreArray(RefSplit(text, sought, limit)));
+                ElementsAreArray(reference::Split(text, sought, limit)));
   }
 }
 
