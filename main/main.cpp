@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "text/fatal_error.h"
 
 #ifndef TVCHECK_SEARCH_HOST
 #error "TVCHECK_SEARCH_HOST must name the search host"
@@ -61,6 +62,9 @@ int OpenWindow(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Running out of memory ends the program with the report the text library
+  // gives, not an unexplained abort.
+  tvcheck::InstallAllocationFailureReport();
   if (tvcheck::cli::WantsCommandLine(argc, argv)) {
     return tvcheck::cli::RunCommandLine(argc, argv, SearchHost());
   }

@@ -1,4 +1,5 @@
 // The window program, started by the program when it is given no arguments.
+#include "text/fatal_error.h"
 #include "window/program.h"
 
 #ifdef TVCHECK_SEARCH_HOST_ENV
@@ -22,5 +23,8 @@ const char* SearchHost() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Running out of memory ends the program with the report the text library
+  // gives, not an unexplained abort.
+  tvcheck::InstallAllocationFailureReport();
   return tvcheck::RunProgram(argc, argv, SearchHost());
 }
