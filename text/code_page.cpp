@@ -21,8 +21,15 @@
 
 #include "text/cpu_features.h"
 #include "text/fatal_error.h"
+#include "text/text_internal.h"
 
 namespace tvcheck {
+namespace internal {
+
+std::size_t gbkPairTableFrom = 16 * 1024;
+
+}  // namespace internal
+
 namespace {
 
 // Windows' own table for code page 936: 0x80 is the euro sign, 0xFF maps to
@@ -639,6 +646,11 @@ Bytes Utf8ToAnsi(const Bytes& utf8) { return Bytes(Utf8ToGbk(utf8.data)); }
 std::u16string GbkToUtf16(std::string_view gbk) {
   std::u16string units;
   if (gbk.empty()) return units;
+  if (gbk.size() < internal::gbkPairTableFrom) {
+    AppendDecoded(Converters().Gbk(), gbk.data(), gbk.size(), units);
+    ReplaceLoneSurrogates(units, 0);
+    return units;
+  }
   const auto* bytes = reinterpret_cast<const unsigned char*>(gbk.data());
   const std::size_t length = gbk.size();
   const char16_t* pairs = PairUnits();

@@ -3,12 +3,20 @@
 #ifndef TVCHECK_TEXT_TEXT_INTERNAL_H_
 #define TVCHECK_TEXT_TEXT_INTERNAL_H_
 
+#include <cstddef>
+
 namespace tvcheck::internal {
 
 // The widest vector the folded search may use: 32 (AVX2, where the machine
 // has it), 16 (SSE2) or 0 (byte by byte). Lets tests run every width the
 // machine has. Change it only while no search runs.
 extern int searchVectorWidthCap;
+
+// GBK texts shorter than this are decoded by the converter itself rather
+// than through the table of every two-byte character, which takes longer to
+// build than a short text takes to decode; a process that only decodes a
+// card and a pattern never builds it. Lets tests choose either way.
+extern std::size_t gbkPairTableFrom;
 
 }  // namespace tvcheck::internal
 

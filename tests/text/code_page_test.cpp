@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "text/text_internal.h"
+
 namespace tvcheck {
 namespace {
 
@@ -203,7 +205,7 @@ std::u16string ConverterUnits(const std::string& gbk) {
   return units;
 }
 
-TEST(CodePageTest, FastDecodingAgreesWithTheConverter) {
+std::vector<std::string> DecodingCases() {
   std::vector<std::string> texts;
   for (int first = 1; first < 0x100; ++first) {
     texts.push_back(std::string(1, static_cast<char>(first)));
@@ -242,9 +244,53 @@ TEST(CodePageTest, FastDecodingAgreesWithTheConverter) {
     }
     texts.push_back(text);
   }
-  for (const std::string& text : texts) {
+  return texts;
+}
+
+// Sets which texts GbkToUtf16 decodes through its pair table while alive.
+class PairTableFrom {
+ public:
+  explicit PairTableFrom(std::size_t size) : old_(internal::gbkPairTableFrom) {
+    internal::gbkPairTableFrom = size;
+  }
+  ~PairTableFrom() { internal::gbkPairTableFrom = old_; }
+
+ private:
+  std::size_t old_;
+};
+
+TEST(CodePageTest, FastDecodingAgreesWithTheConverter) {
+  const PairTableFrom everyText(0);
+  for (const std::string& text : DecodingCases()) {
     ASSERT_EQ(GbkToUtf16(text), ConverterUnits(text))
         << testing::PrintToString(text);
+  }
+}
+
+// Short texts go to the converter directly; the answer is the same either
+// way, at any length around the switch.
+TEST(CodePageTest, ShortTextsDecodeAsLongOnesDo) {
+  std::vector<std::string> texts = DecodingCases();
+  const std::string mixed =
+      "\xB5\xDA"
+      "12\xBC\xAF card \xFF\x81";
+  std::string longer;
+  while (longer.size() < 40000) longer += mixed;
+  for (std::size_t n : {1000u, 16383u, 16384u, 16385u, 40000u}) {
+    texts.push_back(longer.substr(0, n));
+  }
+  for (const std::string& text : texts) {
+    std::u16string viaTable, viaConverter;
+    {
+      const PairTableFrom everyText(0);
+      viaTable = GbkToUtf16(text);
+    }
+    {
+      const PairTableFrom noText(std::size_t{1} << 40);
+      viaConverter = GbkToUtf16(text);
+    }
+    ASSERT_EQ(viaTable, viaConverter) << testing::PrintToString(text);
+    ASSERT_EQ(GbkToUtf16(text), viaTable);
   }
 }
 
