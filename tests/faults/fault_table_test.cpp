@@ -342,7 +342,9 @@ TEST_P(FaultTableTest, FetchAndCheckEndAsStated) {
   EXPECT_EQ(fetched.failure, row.failure) << fetched.reason;
   EXPECT_EQ(fetched.reason.empty(), row.failure == FetchFailure::kNone)
       << fetched.reason;
-  EXPECT_EQ(fetched.page, read);
+  // What arrives of a dripped page depends on timing: the same kind of read,
+  // not the same bytes.
+  ExpectRead(row, fetched.page);
 
   RecordingView view("测试");
   // What the labels show before the check: left from an earlier one.
