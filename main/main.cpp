@@ -15,22 +15,10 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "main/search_host.h"
 #include "text/fatal_error.h"
 
-#ifndef TVCHECK_SEARCH_HOST
-#error "TVCHECK_SEARCH_HOST must name the search host"
-#endif
-
 namespace {
-
-const char* SearchHost() {
-#ifdef TVCHECK_SEARCH_HOST_ENV
-  // Only variants built for tests and benchmarks read the host from the
-  // environment: their loopback port is known at run time.
-  if (const char* host = std::getenv(TVCHECK_SEARCH_HOST_ENV)) return host;
-#endif
-  return TVCHECK_SEARCH_HOST;
-}
 
 // Where the window program of this executable lives: "<name>-window" beside
 // it (a build tree), else in ../libexec/tvcheck/ (an installation). Found
@@ -66,7 +54,7 @@ int main(int argc, char** argv) {
   // gives, not an unexplained abort.
   tvcheck::InstallAllocationFailureReport();
   if (tvcheck::cli::WantsCommandLine(argc, argv)) {
-    return tvcheck::cli::RunCommandLine(argc, argv, SearchHost());
+    return tvcheck::cli::RunCommandLine(argc, argv, tvcheck::SearchHost());
   }
   return OpenWindow(argv);
 }

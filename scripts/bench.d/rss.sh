@@ -5,6 +5,7 @@
 # Prints: RSS check_peak_minus_bare_kib <KiB>
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source scripts/bench_common.bash
 
 build_dir=${BUILD_DIR:-build-release}
 cmake --build "$build_dir" -j "$(nproc)" --target tvcheck_check_once_probe \
@@ -16,19 +17,16 @@ runs=${RSS_RUNS:-7}
 export QT_QPA_PLATFORM=offscreen
 
 out=$(mktemp -d)
-"$build_dir/bench/window/results_page_server" >"$out/port" &
-server=$!
-trap 'kill $server 2>/dev/null; rm -rf "$out"' EXIT
-for _ in $(seq 50); do [ -s "$out/port" ] && break; sleep 0.1; done
-port=$(cat "$out/port")
+out_dir=$out
+start_port_server "$build_dir/bench/window/results_page_server"
+trap 'kill $server_pid 2>/dev/null; rm -rf "$out"' EXIT
+port=$server_port
 
 # Peak RSS in KiB of one run of a command.
 peak_kib() {
   /usr/bin/time -f '%M' -o "$out/rss" "$@" >"$out/stdout" 2>/dev/null
   cat "$out/rss"
 }
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 ours_kib=() bare_kib=()
 for _ in $(seq "$runs"); do

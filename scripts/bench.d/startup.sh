@@ -6,6 +6,7 @@
 # Prints: RATIO startup_vs_bare_qt <ours/bare>
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source scripts/bench_common.bash
 
 build_dir=${BUILD_DIR:-build-release}
 if [ -z "${BUILD_DIR:-}" ]; then
@@ -29,8 +30,6 @@ startup_us() {
   [ -n "$painted" ] || { echo "startup: $1 printed no paint time" >&2; exit 1; }
   echo $(((painted / 1000) - start))
 }
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # One unmeasured run each to warm the caches, then alternate.
 startup_us "$ours" >/dev/null

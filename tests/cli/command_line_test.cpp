@@ -308,27 +308,17 @@ TEST(ManPage, CoversTheOptionsAndExitStatuses) {
     EXPECT_THAT(man, HasSubstr(status)) << status;
   }
   // groff reads it without a warning.
-  const std::string command =
-      std::string("groff -k -man -Tutf8 -ww -z ") + TVCHECK_MAN_PAGE + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string warnings;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe)) warnings += buffer;
-  EXPECT_EQ(pclose(pipe), 0);
-  EXPECT_EQ(warnings, "");
+  const testing::ShellRun groff = testing::RunShell(
+      std::string("groff -k -man -Tutf8 -ww -z ") + TVCHECK_MAN_PAGE + " 2>&1");
+  EXPECT_EQ(groff.status, 0);
+  EXPECT_EQ(groff.output, "");
 }
 
 TEST(DesktopEntry, ValidatesAndNamesTheIcon) {
-  const std::string command =
-      std::string("desktop-file-validate ") + TVCHECK_DESKTOP_FILE + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string report;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe)) report += buffer;
-  EXPECT_EQ(pclose(pipe), 0) << report;
-  EXPECT_EQ(report, "");
+  const testing::ShellRun validate = testing::RunShell(
+      std::string("desktop-file-validate ") + TVCHECK_DESKTOP_FILE + " 2>&1");
+  EXPECT_EQ(validate.status, 0) << validate.output;
+  EXPECT_EQ(validate.output, "");
   EXPECT_THAT(ReadFile(TVCHECK_DESKTOP_FILE), HasSubstr("\nIcon=tvcheck\n"));
 }
 

@@ -3,9 +3,12 @@
 #ifndef TVCHECK_TESTS_CLI_PROGRAM_RUN_H_
 #define TVCHECK_TESTS_CLI_PROGRAM_RUN_H_
 
+#include <sys/wait.h>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,6 +61,23 @@ inline ProgramRun RunProgramWith(const std::vector<std::string>& args,
   run.exitCode = process.exitCode();
   run.out = process.readAllStandardOutput().toStdString();
   run.err = process.readAllStandardError().toStdString();
+  return run;
+}
+
+// Runs a shell command line; its exit status and what it printed (stdout,
+// and stderr where the command sends it there).
+struct ShellRun {
+  int status = -1;
+  std::string output;
+};
+inline ShellRun RunShell(const std::string& command) {
+  ShellRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
 

@@ -162,12 +162,9 @@ TEST_F(WatchTest, ProgressLineOnATerminal) {
   }
   command += std::string(testing::TestProgram()) +
              " watch run --interval 0' /dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string terminal;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe)) terminal += buffer;
-  EXPECT_EQ(pclose(pipe), 0) << terminal;
+  const testing::ShellRun run = testing::RunShell(command);
+  const std::string& terminal = run.output;
+  EXPECT_EQ(run.status, 0) << terminal;
   EXPECT_THAT(terminal, HasSubstr("[1/2] 甲"));
   EXPECT_THAT(terminal, HasSubstr("[2/2] 乙"));
   EXPECT_THAT(terminal, HasSubstr("甲\t更新至：第11集\t首次检测"));
