@@ -74,11 +74,17 @@ int AddOrRemove(const Arguments& args, const WatchListFile& file) {
   return 0;
 }
 
+// Said on stderr, so that stdout stays empty for scripts.
+void SayTheListIsEmpty() {
+  Print(stderr, "追剧列表是空的；用 tvcheck watch add 剧名 加入。\n");
+}
+
 int List(const Arguments& args, const WatchListFile& file) {
   auto read = file.Read();
   if (auto* error = std::get_if<WatchListError>(&read)) {
     return WatchListFailed(*error);
   }
+  if (std::get<WatchList>(read).entries.empty()) SayTheListIsEmpty();
   for (const WatchEntry& entry : std::get<WatchList>(read).entries) {
     if (args.json) {
       QJsonObject object;
@@ -156,9 +162,17 @@ int Run(const Arguments& args, const std::string& searchPrefix,
       }
     }
   };
+  std::size_t checked = 0;
+  hooks.progress = [&checked, progress = hooks.progress](
+                       std::size_t index, std::size_t count,
+                       const std::string& title) {
+    checked = count;
+    if (progress) progress(index, count, title);
+  };
   if (const auto error = RunWatchList(file, hooks)) {
     return WatchListFailed(*error);
   }
+  if (checked == 0) SayTheListIsEmpty();
   return ExitStatusFor(anyNoCard, anyFailed);
 }
 

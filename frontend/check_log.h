@@ -1,5 +1,5 @@
-// Diagnostics of the checks, the Qt way: the categories "tvcheck.check" and
-// "tvcheck.watch". Turn them on with
+// Diagnostics, the Qt way: the categories "tvcheck.check" (each check) and
+// "tvcheck.watch" (the watch list file). Turn them on with
 //   QT_LOGGING_RULES="tvcheck.*.debug=true" tvcheck
 #ifndef TVCHECK_FRONTEND_CHECK_LOG_H_
 #define TVCHECK_FRONTEND_CHECK_LOG_H_

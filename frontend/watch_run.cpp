@@ -1,9 +1,12 @@
 #include "frontend/watch_run.h"
 
 #include <QDateTime>
+#include <QLoggingCategory>
 #include <chrono>
 #include <variant>
 #include <vector>
+
+#include "frontend/check_log.h"
 
 namespace tvcheck {
 namespace {
@@ -36,7 +39,12 @@ std::optional<WatchListError> Save(const WatchListFile& file,
         }
         return anyRecorded;
       });
-  if (error) return error;
+  if (error) {
+    qCWarning(lcWatch).noquote() << error->message;
+    return error;
+  }
+  qCDebug(lcWatch).noquote()
+      << "saved" << pending.size() << "results to" << file.Path();
   if (hooks.done) {
     for (const Checked& checked : pending) hooks.done(checked.item);
   }

@@ -89,6 +89,16 @@ QJsonObject Json(const std::string& line) {
   return QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
 }
 
+TEST_F(WatchTest, AnEmptyListSaysSoOnStderr) {
+  for (const char* command : {"list", "run"}) {
+    const ProgramRun run = Tvcheck({"watch", command});
+    EXPECT_EQ(run.exitCode, 0) << command;
+    EXPECT_EQ(run.out, "") << command;
+    EXPECT_THAT(run.err, HasSubstr("追剧列表是空的")) << command;
+  }
+  EXPECT_FALSE(QFile::exists(ListPath()));
+}
+
 TEST_F(WatchTest, AddListAndRunReportWhatChanged) {
   ProgramRun run = Tvcheck({"watch", "add", "海贼王", "灌篮高手"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
