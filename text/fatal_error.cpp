@@ -48,8 +48,7 @@ std::string GbkToUtf8(const std::string& gbk) {
   return std::string(out.data(), static_cast<std::size_t>(length));
 }
 
-void WriteToStandardError(const std::string& report) {
-  const std::string utf8 = GbkToUtf8(report);
+void WriteToStandardError(const std::string& utf8) {
   std::fwrite(utf8.data(), 1, utf8.size(), stderr);
   std::fflush(stderr);
 }
@@ -86,7 +85,7 @@ void FatalError(std::string_view message, int code) {
     std::fflush(nullptr);
     const std::string report = FatalReportText(message, code);
     FatalReportHook hook = reportHook.load();
-    (hook != nullptr ? hook : WriteToStandardError)(report);
+    (hook != nullptr ? hook : WriteToStandardError)(GbkToUtf8(report));
   }
   std::cout.flush();
   std::fflush(nullptr);

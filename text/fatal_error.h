@@ -9,8 +9,9 @@
 
 namespace tvcheck {
 
-// Shows or writes the finished report (GBK text). It may return; FatalError
-// ends the process afterwards either way.
+// Shows or writes the finished report, handed over as UTF-8 so that no front
+// end deals in GBK. It may return; FatalError ends the process afterwards
+// either way.
 using FatalReportHook = void (*)(const std::string& report);
 
 // Installs the hook and returns the previous one. nullptr restores the

@@ -9,21 +9,19 @@
 #include <cstdio>
 #include <string>
 
-#include "text/code_page.h"
 #include "text/fatal_error.h"
 
 namespace tvcheck {
 namespace {
 
-// The report comes as GBK, like every text of the text library.
 void ShowFatalReport(const std::string& report) {
   if (QCoreApplication::instance() == nullptr) {
-    std::fputs(ToUtf8(report).c_str(), stderr);
+    std::fputs(report.c_str(), stderr);
     return;
   }
   const auto show = [&report] {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"),
-                    QString::fromStdString(ToUtf8(report)), QMessageBox::Ok);
+                    QString::fromStdString(report), QMessageBox::Ok);
     box.exec();
   };
   // A fatal error may come from the thread that fetches the page; boxes

@@ -83,7 +83,8 @@ TEST(FatalErrorDeathTest, CustomHookGetsTheReportAndExitIs255) {
         FatalError(message, 6);
       },
       ::testing::ExitedWithCode(255), "^hook ran\n$");
-  EXPECT_EQ(ReadHookFile(), FatalReportText(message, 6));
+  // In UTF-8: the hook's side never sees GBK.
+  EXPECT_EQ(ReadHookFile(), ToUtf8(FatalReportText(message, 6)));
 }
 
 void FaultyHook(const std::string&) {
