@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "check/check_command.h"
@@ -80,10 +81,24 @@ std::optional<QDateTime> ParseTime(const QString& text) {
   return time;
 }
 
+// As Qt::ISODate (Qt::ISODateWithMs when there are milliseconds) writes a
+// UTC time, without going through QDateTime's general formatting, which a
+// watch run would pay for twice an entry on every save.
 QJsonValue TimeValue(const std::optional<QDateTime>& time) {
   if (!time) return QJsonValue::Null;
   const QDateTime utc = time->toUTC();
-  return utc.toString(utc.time().msec() == 0 ? Qt::ISODate : Qt::ISODateWithMs);
+  const QDate date = utc.date();
+  const QTime clock = utc.time();
+  char text[32];
+  int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d",
+                             date.year(), date.month(), date.day(),
+                             clock.hour(), clock.minute(), clock.second());
+  if (clock.msec() != 0) {
+    length += std::snprintf(text + length, sizeof text - length, ".%03d",
+                            clock.msec());
+  }
+  text[length++] = 'Z';
+  return QString::fromLatin1(text, length);
 }
 
 // The entry at index, or what is wrong with it.
@@ -159,7 +174,11 @@ struct ReadResult {
   WatchList list;
 };
 
-std::variant<ReadResult, WatchListError> ReadFile(const QString& path) {
+// known: the bytes and list of an earlier read of the same file, whose parse
+// is reused while the bytes are the same (a run reads the list at its start
+// and again when it saves).
+std::variant<ReadResult, WatchListError> ReadFile(
+    const QString& path, const std::pair<QByteArray, WatchList>* known) {
   ReadResult read;
   QFile file(path);
   read.exists = file.exists();
@@ -171,6 +190,10 @@ std::variant<ReadResult, WatchListError> ReadFile(const QString& path) {
     if (file.error() != QFileDevice::NoError) {
       return Unreadable(path, file.errorString());
     }
+  }
+  if (known != nullptr && read.exists && known->first == read.bytes) {
+    read.list = known->second;
+    return read;
   }
   auto parsed = ParseWatchList(read.bytes, path);
   if (auto* error = std::get_if<WatchListError>(&parsed)) {
@@ -288,15 +311,18 @@ QString WatchListFile::DefaultPath() {
 }
 
 std::variant<WatchList, WatchListError> WatchListFile::Read() const {
-  // Without its folder there is no list, and nowhere to put the lock.
-  if (!QFileInfo(path_).absoluteDir().exists()) return WatchList{};
-  QLockFile lock(path_ + QStringLiteral(".lock"));
-  if (auto error = Lock(lock, path_, lockWait_)) return std::move(*error);
-  auto read = ReadFile(path_);
+  // Writers only ever replace the file whole, so a reader sees the old list
+  // or the new one and needs no lock (taking one costs a sync to disk).
+  auto read = ReadFile(path_, lastRead_.get());
   if (auto* error = std::get_if<WatchListError>(&read)) {
     return std::move(*error);
   }
-  return std::move(std::get<ReadResult>(read).list);
+  ReadResult& result = std::get<ReadResult>(read);
+  if (result.exists) {
+    lastRead_ = std::make_shared<std::pair<QByteArray, WatchList>>(result.bytes,
+                                                                   result.list);
+  }
+  return std::move(result.list);
 }
 
 std::optional<WatchListError> WatchListFile::Update(
@@ -309,7 +335,7 @@ std::optional<WatchListError> WatchListFile::Update(
   QLockFile lock(path_ + QStringLiteral(".lock"));
   if (auto error = Lock(lock, path_, lockWait_)) return error;
 
-  auto read = ReadFile(path_);
+  auto read = ReadFile(path_, lastRead_.get());
   if (auto* error = std::get_if<WatchListError>(&read)) return *error;
   ReadResult& current = std::get<ReadResult>(read);
   if (!change(current.list)) return std::nullopt;

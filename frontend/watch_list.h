@@ -26,9 +26,11 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -81,8 +83,8 @@ class WatchListFile {
   static QString DefaultPath();
   const QString& Path() const { return path_; }
 
-  // The list as it is now, read under the lock; a missing file (or folder)
-  // is an empty list.
+  // The list as it is now; a missing file (or folder) is an empty list. No
+  // lock is needed to read: writers replace the file whole.
   std::variant<WatchList, WatchListError> Read() const;
   // Under the lock: reads the list as it is now, lets change edit it and,
   // when change returns true and the bytes differ from the file's, replaces
@@ -98,6 +100,9 @@ class WatchListFile {
  private:
   QString path_;
   std::chrono::milliseconds lockWait_{10000};
+  // The bytes and list of the last Read, whose parse Update reuses while the
+  // file still holds the same bytes. One object is for one thread at a time.
+  mutable std::shared_ptr<const std::pair<QByteArray, WatchList>> lastRead_;
 };
 
 // What changed between the stored entry and a new result, as the third

@@ -33,4 +33,4 @@ for i in $(seq 50); do titles+=("剧集$i"); done
 
 ours=("$program" watch run --interval 0)
 ref=("$program" check --interval 0 "${titles[@]}")
-ratio_of_medians watch_run_vs_check "${WATCH_RUNS:-11}" ours ref
+ratio_of_medians watch_run_vs_check "${WATCH_RUNS:-21}" ours ref

@@ -338,9 +338,11 @@ TEST_F(WatchListTest, LockHeldByAnotherProcessWritesNothing) {
   EXPECT_EQ(error->message, "另一个进程正在使用追剧列表：" + ListPath());
   EXPECT_FALSE(called);
   EXPECT_EQ(ReadBytes(ListPath()), before);
+  // Reading takes no lock: the list as the file holds it.
   const auto read = file.Read();
-  ASSERT_TRUE(std::holds_alternative<WatchListError>(read));
-  EXPECT_EQ(std::get<WatchListError>(read).message, error->message);
+  ASSERT_TRUE(std::holds_alternative<WatchList>(read));
+  ASSERT_EQ(std::get<WatchList>(read).entries.size(), 1u);
+  EXPECT_EQ(std::get<WatchList>(read).entries[0].title, "a");
 }
 
 TEST_F(WatchListTest, LockOfADeadProcessIsTakenOver) {
