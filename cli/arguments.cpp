@@ -62,7 +62,7 @@ std::variant<Arguments, UsageError> ParseArguments(
     parsed.command = Command::kCheck;
   } else if (first == "watch") {
     if (next >= args.size()) {
-      return UsageError{"watch needs one of: add, remove, list, run"};
+      return UsageError{"watch 之后需要 add、remove、list 或 run"};
     }
     const std::string_view sub = args[next++];
     if (sub == "add") {
@@ -74,10 +74,10 @@ std::variant<Arguments, UsageError> ParseArguments(
     } else if (sub == "run") {
       parsed.command = Command::kWatchRun;
     } else {
-      return UsageError{"unknown watch command '" + std::string(sub) + "'"};
+      return UsageError{"未知的 watch 命令“" + std::string(sub) + "”"};
     }
   } else {
-    return UsageError{"unknown command '" + std::string(first) + "'"};
+    return UsageError{"未知的命令“" + std::string(first) + "”"};
   }
   const Accepts accepts = AcceptsOf(parsed.command);
 
@@ -86,7 +86,7 @@ std::variant<Arguments, UsageError> ParseArguments(
     const std::string& arg = args[next];
     if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
       if (!accepts.titles) {
-        return UsageError{"unexpected argument '" + arg + "'"};
+        return UsageError{"多余的参数“" + arg + "”"};
       }
       parsed.titles.push_back(arg);
       optionsEnded = true;  // options come before the titles
@@ -107,7 +107,7 @@ std::variant<Arguments, UsageError> ParseArguments(
       std::string value;
       if (arg == "--interval") {
         if (next + 1 >= args.size()) {
-          return UsageError{"--interval needs a number of seconds"};
+          return UsageError{"--interval 需要秒数"};
         }
         value = args[++next];
       } else {
@@ -122,12 +122,12 @@ std::variant<Arguments, UsageError> ParseArguments(
       }
       parsed.intervalSeconds = *seconds;
     } else {
-      return UsageError{"unknown option '" + arg + "'"};
+      return UsageError{"未知的选项“" + arg + "”"};
     }
   }
 
   if (accepts.needsTitles && parsed.titles.empty()) {
-    return UsageError{"no title given"};
+    return UsageError{"没有给出剧名"};
   }
   if (parsed.command == Command::kCheck && parsed.titles.size() == 1 &&
       parsed.titles[0] == "-") {
@@ -138,56 +138,53 @@ std::variant<Arguments, UsageError> ParseArguments(
 }
 
 std::string UsageLine() {
-  return "Usage: tvcheck [check [--json] [--interval SECONDS] TITLE... | "
-         "watch add|remove|list|run ... | --help | --version]";
+  return "用法：tvcheck [check [--json] [--interval 秒] 剧名… | "
+         "watch add|remove|list|run … | --help | --version]";
 }
 
 std::string HelpText() {
-  return R"(Usage: tvcheck
-       tvcheck check [--json] [--interval SECONDS] [--] TITLE...
-       tvcheck check [--json] [--interval SECONDS] -
-       tvcheck watch add TITLE...
-       tvcheck watch remove TITLE...
-       tvcheck watch list [--json]
-       tvcheck watch run [--notify] [--json] [--interval SECONDS]
+  return R"(用法：tvcheck
+      tvcheck check [--json] [--interval 秒] [--] 剧名…
+      tvcheck check [--json] [--interval 秒] -
+      tvcheck watch add 剧名…
+      tvcheck watch remove 剧名…
+      tvcheck watch list [--json]
+      tvcheck watch run [--notify] [--json] [--interval 秒]
 
-Tells whether a TV series or anime has finished airing, and if not, up to
-which episode it is out, from the series card of a web search results page.
+检测电视剧/动漫是否已完结，或更新至哪一集：向网页搜索询问剧名，从结果页的剧集
+卡片中读出状态和集数。
 
-Without arguments, opens the window "电视/动漫检测更新".
+不带参数时打开窗口“电视/动漫检测更新”。
 
-Commands:
-  check TITLE...     check each title in turn and print one line per title:
-                     "TITLE<TAB>RESULT", the result as the window shows it
-                     (更新至：第12集, 已完结：全25集, or the message).
-                     With "-" as the only title, titles are read from
-                     standard input, one per line; empty lines are skipped.
-  watch add TITLE... add titles to the watch list
-  watch remove TITLE...
-                     remove titles from the watch list
-  watch list         print the watch list with the last known results
-  watch run          check every title of the watch list, print what
-                     changed since the last run and save the new results
+命令：
+  check 剧名…        逐个检测，每个剧名输出一行：“剧名<TAB>结果”，结果与窗口
+                     显示的相同（更新至：第12集、已完结：全25集，或提示信息）。
+                     唯一的剧名为“-”时，从标准输入逐行读取剧名，跳过空行。
+  watch add 剧名…    加入追剧列表
+  watch remove 剧名…
+                     移出追剧列表
+  watch list         列出追剧列表及上次检测的结果
+  watch run          检测追剧列表中的每一部，列出与上次相比的变化并保存结果
 
-Options:
-  --json             print one JSON object per line instead
-  --interval SECONDS pause between two requests (default 1; 0 allowed)
-  --notify           (watch run) show a desktop notification for each
-                     entry whose result changed
-  -h, --help         print this help and exit
-  -V, --version      print the version and exit
+选项：
+  --json             每行输出一个 JSON 对象（title、outcome、status、episode、
+                     message）
+  --interval 秒      两次请求之间的间隔（默认 1 秒，可为 0）
+  --notify           （watch run）结果有变化时发送桌面通知
+  -h, --help         显示本帮助并退出
+  -V, --version      显示版本并退出
 
-The watch list is the file $XDG_DATA_HOME/tvcheck/watchlist.json
-(~/.local/share/tvcheck/watchlist.json by default).
+追剧列表保存在 $XDG_DATA_HOME/tvcheck/watchlist.json
+（默认 ~/.local/share/tvcheck/watchlist.json）。
 
-Exit status:
-  0   every title gave a result (a card)
-  1   some title had no card, and no fetch failed
-  2   some fetch failed or the search service answered with an error
-  3   the watch list could not be read, written or locked
-  64  the command line is wrong
+退出状态：
+  0   每个剧名都检测到了结果（剧集卡片）
+  1   有剧名没有检测到剧集卡片，且没有检测失败
+  2   有检测失败：无法连接到搜索服务，或搜索服务返回错误
+  3   追剧列表无法读取、写入或锁定
+  64  命令行有误
 
-Diagnostics: QT_LOGGING_RULES="tvcheck.*.debug=true" tvcheck ...
+诊断信息：QT_LOGGING_RULES="tvcheck.*.debug=true" tvcheck …
 )";
 }
 

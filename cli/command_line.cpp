@@ -80,7 +80,7 @@ int RunCommandLine(int argc, char** argv, std::string_view searchHost) {
   const auto parsed = ParseArguments(argList);
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
     Print(stderr, "tvcheck: " + error->message + "\n" + UsageLine() +
-                      "\nTry 'tvcheck --help' for more.\n");
+                      "\n详见 tvcheck --help。\n");
     return kExitUsage;
   }
   const Arguments& args = std::get<Arguments>(parsed);

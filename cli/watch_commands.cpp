@@ -156,9 +156,8 @@ int Run(const Arguments& args, const std::string& searchPrefix,
           QString::fromStdString(ResultText(item.result) + "\n" + item.change));
       if (failed && !warnedAboutNotifications) {
         warnedAboutNotifications = true;
-        Print(stderr,
-              "tvcheck: warning: no desktop notification could be shown (" +
-                  failed->toStdString() + ")\n");
+        Print(stderr, "tvcheck: 警告：无法显示桌面通知（" +
+                          failed->toStdString() + "）\n");
       }
     }
   };

@@ -37,13 +37,13 @@ int OpenWindow(char** argv) {
   for (const std::filesystem::path& place : WindowProgramPlaces()) {
     if (access(place.c_str(), X_OK) != 0) continue;
     execv(place.c_str(), argv);
-    std::fprintf(stderr, "tvcheck: cannot start the window (%s): %s\n",
-                 place.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "tvcheck: 无法启动窗口程序 %s：%s\n", place.c_str(),
+                 std::strerror(errno));
     return 1;
   }
   std::fprintf(stderr,
-               "tvcheck: the window program is missing; it belongs beside "
-               "this program or in ../libexec/tvcheck/\n");
+               "tvcheck: 找不到窗口程序，它应在本程序旁边或 "
+               "../libexec/tvcheck/ 中\n");
   return 1;
 }
 

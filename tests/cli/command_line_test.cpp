@@ -259,8 +259,8 @@ TEST(CheckCommandLine, HelpAndVersionWithoutADisplay) {
         std::string(flag) == "--version") {
       EXPECT_EQ(run.out, "tvcheck 1.0\n");
     } else {
-      EXPECT_THAT(run.out, HasSubstr("Usage: tvcheck"));
-      EXPECT_THAT(run.out, HasSubstr("Exit status:"));
+      EXPECT_THAT(run.out, HasSubstr("用法：tvcheck"));
+      EXPECT_THAT(run.out, HasSubstr("退出状态："));
       EXPECT_THAT(run.out, HasSubstr("64"));
     }
   }
@@ -284,7 +284,7 @@ TEST(CheckCommandLine, UsageErrorsExit64WithAUsageLine) {
     const ProgramRun run = Tvcheck(testing::ClosedPort(), args);
     EXPECT_EQ(run.exitCode, 64) << args[0] << " " << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_THAT(run.err, HasSubstr("Usage: tvcheck"));
+    EXPECT_THAT(run.err, HasSubstr("用法：tvcheck"));
   }
 }
 

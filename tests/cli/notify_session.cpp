@@ -147,7 +147,7 @@ TEST_F(NotifyTest, WithoutAServiceAWarningAndSuccess) {
   Finished run = WatchRun();
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(testing::Lines(run.out).size(), 2u);
-  EXPECT_THAT(run.err, HasSubstr("warning"));
+  EXPECT_THAT(run.err, HasSubstr("警告：无法显示桌面通知"));
   EXPECT_EQ(testing::Lines(run.err).size(), 1u) << run.err;
 
   server_.SetPage(PageWithCard(CardSpans("更新至", "第12集")),
@@ -155,7 +155,7 @@ TEST_F(NotifyTest, WithoutAServiceAWarningAndSuccess) {
   env_.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
   run = WatchRun();
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_THAT(run.err, HasSubstr("warning"));
+  EXPECT_THAT(run.err, HasSubstr("警告：无法显示桌面通知"));
 }
 
 }  // namespace

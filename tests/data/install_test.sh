@@ -33,7 +33,7 @@ status=$?
 set -e
 [ "$status" -ne 0 ] || fail "opened a window without a display"
 case $out in
-  *"window program is missing"* | *"cannot start the window"*)
+  *"找不到窗口程序"* | *"无法启动窗口程序"*)
     fail "the window program was not found: $out" ;;
   *xcb*) ;;
   *) fail "unexpected: $out" ;;
