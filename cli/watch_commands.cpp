@@ -17,6 +17,15 @@
 namespace tvcheck::cli {
 namespace {
 
+// While a progress line is up, a logged warning first erases it, so that the
+// two do not share a line; the next entry draws the progress line again.
+QtMessageHandler loggedBefore = nullptr;
+void EraseProgressThenLog(QtMsgType type, const QMessageLogContext& context,
+                          const QString& message) {
+  std::fputs("\r\033[K", stderr);
+  loggedBefore(type, context, message);
+}
+
 void Print(std::FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);
   std::fflush(stream);
@@ -130,6 +139,7 @@ int Run(const Arguments& args, const std::string& searchPrefix,
     hooks.pause = [&args] { PauseBetweenRequests(args.intervalSeconds); };
   }
   if (showProgress) {
+    loggedBefore = qInstallMessageHandler(&EraseProgressThenLog);
     hooks.progress = [](std::size_t index, std::size_t count,
                         const std::string& title) {
       // Erased again before the result line is printed.
@@ -168,9 +178,9 @@ int Run(const Arguments& args, const std::string& searchPrefix,
     checked = count;
     if (progress) progress(index, count, title);
   };
-  if (const auto error = RunWatchList(file, hooks)) {
-    return WatchListFailed(*error);
-  }
+  const std::optional<WatchListError> error = RunWatchList(file, hooks);
+  if (showProgress) qInstallMessageHandler(loggedBefore);
+  if (error) return WatchListFailed(*error);
   if (checked == 0) SayTheListIsEmpty();
   return ExitStatusFor(anyNoCard, anyFailed);
 }
