@@ -50,16 +50,23 @@ std::string FailureCause(const FetchResult& fetch, const Text& url) {
   return fetch.reason;
 }
 
-// Why a page without a card has none, when that is known.
-std::string NoCardMessage(const FetchResult& fetch, const Text& url) {
+// Why a page without a card has none, when that is known: the fetch failed,
+// or the service answered with an error; else the title is not recognised.
+struct NoCard {
+  CheckOutcomeKind kind;
+  std::string message;
+};
+NoCard WhyNoCard(const FetchResult& fetch, const Text& url) {
   if (fetch.failure != FetchFailure::kNone) {
-    return std::string(kUnreachableMessage) + "\n" + FailureCause(fetch, url);
+    return {CheckOutcomeKind::kFailed,
+            std::string(kUnreachableMessage) + "\n" + FailureCause(fetch, url)};
   }
   if (fetch.httpStatus >= 400) {
-    return "检测失败：搜索服务返回错误（HTTP " +
-           std::to_string(fetch.httpStatus) + "）。";
+    return {CheckOutcomeKind::kFailed, "检测失败：搜索服务返回错误（HTTP " +
+                                           std::to_string(fetch.httpStatus) +
+                                           "）。"};
   }
-  return std::string(kNotFoundMessage);
+  return {CheckOutcomeKind::kNoCard, std::string(kNotFoundMessage)};
 }
 
 }  // namespace
@@ -107,24 +114,18 @@ CheckOutcome CheckCommand(CheckView& view, std::string_view searchPrefix) {
   // An empty status word is found in any non-empty card, so only a page
   // without a card ends here.
   if (FindText(card, status, /*ignoreCase=*/false) == -1) {
-    outcome.message = NoCardMessage(fetch, url);
-    outcome.kind =
-        fetch.failure != FetchFailure::kNone || fetch.httpStatus >= 400
-            ? CheckOutcomeKind::kFailed
-            : CheckOutcomeKind::kNoCard;
-    view.ShowMessage(*outcome.message);
+    const NoCard noCard = WhyNoCard(fetch, url);
+    outcome.kind = noCard.kind;
+    view.ShowMessage(noCard.message);
   } else {
     outcome.cardFound = true;
     outcome.kind = CheckOutcomeKind::kAiring;
-    outcome.status = std::string(kAiringCaption);
-    view.SetStatusText(*outcome.status);
-    outcome.episode = outcome.episodeWord;
-    view.SetEpisodeText(*outcome.episode);
+    view.SetStatusText(std::string(kAiringCaption));
+    view.SetEpisodeText(outcome.episodeWord);
   }
   if (TextEquals(regex.SubmatchText(1, 1), FromUtf8(kFinishedWord))) {
     outcome.kind = CheckOutcomeKind::kFinished;
-    outcome.status = std::string(kFinishedCaption);
-    view.SetStatusText(*outcome.status);
+    view.SetStatusText(std::string(kFinishedCaption));
   }
   return outcome;
 }

@@ -1,5 +1,5 @@
-// What one check found out, as plain data in UTF-8: what the user was shown,
-// and what a front end logs about how it went.
+// What one check found out, as plain data in UTF-8: its kind, and what a
+// front end logs about how it went. What the user was shown is the view's.
 #ifndef TVCHECK_CHECK_CHECK_OUTCOME_H_
 #define TVCHECK_CHECK_CHECK_OUTCOME_H_
 
@@ -26,11 +26,6 @@ struct CheckOutcome {
   CheckOutcomeKind kind = CheckOutcomeKind::kNoCard;
   std::string title;  // as checked
   std::string url;    // the request address
-  // Label texts this check wrote; nothing when it left a label alone.
-  std::optional<std::string> status;
-  std::optional<std::string> episode;
-  // The message shown instead, when there was no card.
-  std::optional<std::string> message;
 
   // How it went, for diagnostics.
   long httpStatus = 0;  // 0: no response arrived

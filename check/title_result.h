@@ -20,6 +20,17 @@ struct TitleResult {
   std::optional<std::string> message;  // the message shown instead
 };
 
+// What the result shows, on one line: the status and episode labels, or the
+// message with its lines joined by a single space.
+inline std::string ShownText(const TitleResult& result) {
+  if (!result.message) return result.status + result.episode;
+  std::string joined = *result.message;
+  for (char& c : joined) {
+    if (c == '\n') c = ' ';
+  }
+  return joined;
+}
+
 // A view that keeps the labels, starting as a fresh window's ("更新至：" and
 // empty), and keeps the message instead of showing it.
 class MemoryView : public CheckView {

@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "frontend/title_check.h"
+
 namespace tvcheck::cli {
 
 // Exit statuses of the command line.
@@ -30,7 +32,7 @@ struct Arguments {
   Command command = Command::kWindow;
   bool json = false;
   bool notify = false;
-  double intervalSeconds = 1.0;
+  double intervalSeconds = kDefaultIntervalSeconds;
   // UTF-8, as given; for check a lone "-" means: read them from stdin.
   std::vector<std::string> titles;
   bool titlesFromStdin = false;

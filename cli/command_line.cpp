@@ -20,11 +20,6 @@
 namespace tvcheck::cli {
 namespace {
 
-void Print(std::FILE* stream, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
-}
-
 // Any bytes as valid UTF-8: what is not becomes U+FFFD.
 std::string ValidUtf8(const std::string& bytes) {
   return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))
@@ -39,7 +34,7 @@ class TitleSource {
   std::optional<std::string> Next() {
     if (!args_.titlesFromStdin) {
       if (next_ >= args_.titles.size()) return std::nullopt;
-      return ValidUtf8(args_.titles[next_++]);
+      return args_.titles[next_++];
     }
     std::string line;
     while (std::getline(std::cin, line)) {
@@ -83,7 +78,8 @@ int RunCommandLine(int argc, char** argv, std::string_view searchHost) {
                       "\n详见 tvcheck --help。\n");
     return kExitUsage;
   }
-  const Arguments& args = std::get<Arguments>(parsed);
+  Arguments args = std::get<Arguments>(parsed);
+  for (std::string& title : args.titles) title = ValidUtf8(title);
   switch (args.command) {
     case Command::kHelp:
       Print(stdout, HelpText());

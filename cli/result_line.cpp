@@ -14,13 +14,9 @@ QJsonValue Utf8(const std::optional<std::string>& text) {
 
 }  // namespace
 
-std::string ResultText(const TitleResult& result) {
-  if (!result.message) return result.status + result.episode;
-  std::string joined = *result.message;
-  for (char& c : joined) {
-    if (c == '\n') c = ' ';
-  }
-  return joined;
+void Print(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
 }
 
 QJsonObject ResultJson(const TitleResult& result) {
@@ -36,7 +32,7 @@ QJsonObject ResultJson(const TitleResult& result) {
 }
 
 std::string ResultLine(const TitleResult& result, const std::string& change) {
-  std::string line = result.title + "\t" + ResultText(result);
+  std::string line = result.title + "\t" + ShownText(result);
   if (!change.empty()) line += "\t" + change;
   return line + "\n";
 }

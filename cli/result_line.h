@@ -4,6 +4,7 @@
 #define TVCHECK_CLI_RESULT_LINE_H_
 
 #include <QJsonObject>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -11,9 +12,9 @@
 
 namespace tvcheck::cli {
 
-// The status and episode labels, or the message with its lines joined by a
-// single space.
-std::string ResultText(const TitleResult& result);
+// Writes text to the stream at once, so that a pipe sees each line as it
+// comes.
+void Print(std::FILE* stream, const std::string& text);
 
 // title, outcome, status, episode, message (null without one).
 QJsonObject ResultJson(const TitleResult& result);

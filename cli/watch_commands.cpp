@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <variant>
 
-#include "check/check_command.h"
 #include "cli/result_line.h"
 #include "frontend/notifier.h"
 #include "frontend/title_check.h"
@@ -26,11 +25,6 @@ void EraseProgressThenLog(QtMsgType type, const QMessageLogContext& context,
   loggedBefore(type, context, message);
 }
 
-void Print(std::FILE* stream, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
-}
-
 int WatchListFailed(const WatchListError& error) {
   Print(stderr, "tvcheck: " + error.message.toStdString() + "\n");
   return kExitWatchList;
@@ -46,35 +40,16 @@ QJsonValue TimeOrNull(const std::optional<QDateTime>& time) {
   return time->toString(Qt::ISODate);
 }
 
-// What the stored entry says, as check would print it.
-TitleResult StoredResult(const WatchEntry& entry) {
-  TitleResult result;
-  result.title = entry.title;
-  result.kind = entry.outcome.value_or(CheckOutcomeKind::kNoCard);
-  result.status = entry.status;
-  result.episode = entry.episode;
-  if (result.kind == CheckOutcomeKind::kNoCard) {
-    result.message = std::string(kNotFoundMessage);
-  }
-  return result;
-}
-
 int AddOrRemove(const Arguments& args, const WatchListFile& file) {
   std::vector<std::string> lines;
   const auto error = file.Update([&](WatchList& list) {
     lines.clear();
     bool changed = false;
+    const bool add = args.command == Command::kWatchAdd;
     for (const std::string& title : args.titles) {
-      const bool done = args.command == Command::kWatchAdd ? list.Add(title)
-                                                           : list.Remove(title);
+      const bool done = add ? list.Add(title) : list.Remove(title);
       changed |= done;
-      if (args.command == Command::kWatchAdd) {
-        lines.push_back((done ? "已加入追剧列表：" : "已在追剧列表中：") +
-                        title + "\n");
-      } else {
-        lines.push_back((done ? "已移出追剧列表：" : "不在追剧列表中：") +
-                        title + "\n");
-      }
+      lines.push_back(EditSaid(add, done, title) + "\n");
     }
     return changed;
   });
@@ -98,7 +73,7 @@ int List(const Arguments& args, const WatchListFile& file) {
     if (args.json) {
       QJsonObject object;
       if (entry.outcome) {
-        object = ResultJson(StoredResult(entry));
+        object = ResultJson(LastResult(entry));
       } else {
         object = {{"title", QString::fromStdString(entry.title)},
                   {"outcome", QJsonValue::Null},
@@ -113,7 +88,7 @@ int List(const Arguments& args, const WatchListFile& file) {
     }
     std::string line = entry.title + "\t";
     if (entry.outcome) {
-      line += ResultText(StoredResult(entry)) + "\t" +
+      line += ShownText(LastResult(entry)) + "\t" +
               entry.lastChecked->toLocalTime()
                   .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
                   .toStdString();
@@ -131,6 +106,7 @@ int Run(const Arguments& args, const std::string& searchPrefix,
   bool anyNoCard = false;
   bool anyFailed = false;
   bool warnedAboutNotifications = false;
+  std::size_t reported = 0;
   WatchRunHooks hooks;
   hooks.check = [&searchPrefix](const std::string& title) {
     return CheckTitle(title, searchPrefix);
@@ -148,6 +124,7 @@ int Run(const Arguments& args, const std::string& searchPrefix,
     };
   }
   hooks.done = [&](const WatchRunItem& item) {
+    ++reported;
     if (showProgress) Print(stderr, "\r\033[K");
     anyNoCard |= item.result.kind == CheckOutcomeKind::kNoCard;
     anyFailed |= item.result.kind == CheckOutcomeKind::kFailed;
@@ -163,7 +140,7 @@ int Run(const Arguments& args, const std::string& searchPrefix,
     if (args.notify && !item.change.empty()) {
       const std::optional<QString> failed = Notify(
           QString::fromStdString(item.result.title),
-          QString::fromStdString(ResultText(item.result) + "\n" + item.change));
+          QString::fromStdString(ShownText(item.result) + "\n" + item.change));
       if (failed && !warnedAboutNotifications) {
         warnedAboutNotifications = true;
         Print(stderr, "tvcheck: 警告：无法显示桌面通知（" +
@@ -171,17 +148,10 @@ int Run(const Arguments& args, const std::string& searchPrefix,
       }
     }
   };
-  std::size_t checked = 0;
-  hooks.progress = [&checked, progress = hooks.progress](
-                       std::size_t index, std::size_t count,
-                       const std::string& title) {
-    checked = count;
-    if (progress) progress(index, count, title);
-  };
   const std::optional<WatchListError> error = RunWatchList(file, hooks);
   if (showProgress) qInstallMessageHandler(loggedBefore);
   if (error) return WatchListFailed(*error);
-  if (checked == 0) SayTheListIsEmpty();
+  if (reported == 0) SayTheListIsEmpty();
   return ExitStatusFor(anyNoCard, anyFailed);
 }
 

@@ -220,8 +220,10 @@ std::optional<WatchListError> Lock(QLockFile& lock, const QString& path,
 
 // The labels as the window shows them: the message stands in for a page
 // without a card.
-std::string ShownText(CheckOutcomeKind kind, const std::string& status,
-                      const std::string& episode) {
+// What a result of this kind with these labels shows: the labels, or the
+// not-found message for a page without a card.
+std::string ShownByKind(CheckOutcomeKind kind, const std::string& status,
+                        const std::string& episode) {
   if (kind == CheckOutcomeKind::kNoCard) return std::string(kNotFoundMessage);
   return status + episode;
 }
@@ -351,6 +353,24 @@ std::optional<WatchListError> WatchListFile::Update(
   return std::nullopt;
 }
 
+std::string EditSaid(bool add, bool changed, const std::string& title) {
+  const char* said = add ? (changed ? "已加入追剧列表：" : "已在追剧列表中：")
+                         : (changed ? "已移出追剧列表：" : "不在追剧列表中：");
+  return said + title;
+}
+
+TitleResult LastResult(const WatchEntry& entry) {
+  TitleResult result;
+  result.title = entry.title;
+  result.kind = entry.outcome.value_or(CheckOutcomeKind::kNoCard);
+  result.status = entry.status;
+  result.episode = entry.episode;
+  if (result.kind == CheckOutcomeKind::kNoCard) {
+    result.message = std::string(kNotFoundMessage);
+  }
+  return result;
+}
+
 std::string DescribeChange(const WatchEntry& stored,
                            const TitleResult& result) {
   if (result.kind == CheckOutcomeKind::kFailed) return "";
@@ -365,9 +385,9 @@ std::string DescribeChange(const WatchEntry& stored,
   if (bothCards && stored.episode != result.episode) {
     return stored.episode + std::string(kArrow) + result.episode;
   }
-  const std::string before = ShownText(old, stored.status, stored.episode);
+  const std::string before = ShownByKind(old, stored.status, stored.episode);
   const std::string after =
-      ShownText(result.kind, result.status, result.episode);
+      ShownByKind(result.kind, result.status, result.episode);
   if (old == result.kind && before == after) return "";
   return before + std::string(kArrow) + after;
 }

@@ -105,6 +105,16 @@ class WatchListFile {
   mutable std::shared_ptr<const std::pair<QByteArray, WatchList>> lastRead_;
 };
 
+// What adding (add) or removing a title says, by whether it changed the
+// list: "已加入追剧列表：X", "已在追剧列表中：X", "已移出追剧列表：X" or
+// "不在追剧列表中：X".
+std::string EditSaid(bool add, bool changed, const std::string& title);
+
+// The entry's last known result as the check that gave it showed it: the
+// stored labels, or the not-found message for a page without a card. Meant
+// for an entry with an outcome.
+TitleResult LastResult(const WatchEntry& entry);
+
 // What changed between the stored entry and a new result, as the third
 // column of a watch run shows it: "首次检测" for an entry never checked,
 // "已完结" when the series has just finished, "第11集 → 第12集" for a new

@@ -39,10 +39,8 @@ std::optional<WatchListError> Save(const WatchListFile& file,
         }
         return anyRecorded;
       });
-  if (error) {
-    qCWarning(lcWatch).noquote() << error->message;
-    return error;
-  }
+  // The front end reports an error itself.
+  if (error) return error;
   qCDebug(lcWatch).noquote()
       << "saved" << pending.size() << "results to" << file.Path();
   if (hooks.done) {

@@ -437,7 +437,6 @@ FetchResult Fetch(const Text& url, const HttpFetchOptions& options) {
   for (int followUps = 0;; ++followUps) {
     if (followUps > internal::kMaxMovedFollowUps) {
       result.page.clear();
-      result.responseArrived = false;
       result.failure = FetchFailure::kTooManyRedirects;
       result.reason = "Maximum (" +
                       std::to_string(internal::kMaxMovedFollowUps) +
@@ -463,7 +462,6 @@ FetchResult Fetch(const Text& url, const HttpFetchOptions& options) {
     if (transfer.httpStatus != 0) result.httpStatus = transfer.httpStatus;
     result.failure = transfer.failure;
     result.reason = std::move(transfer.reason);
-    result.responseArrived = transfer.arrived;
     if (!transfer.arrived) {
       result.page.clear();  // no response: every output keeps its value
       break;

@@ -48,9 +48,6 @@ struct FetchResult {
   // Status code of the last response whose header block arrived, 0 when
   // none did.
   long httpStatus = 0;
-  // Whether a response counts as arrived: the page and the outputs were
-  // taken from it. False means every output kept its value.
-  bool responseArrived = false;
   FetchFailure failure = FetchFailure::kNone;
   // libcurl's own words for the failure ("" when there was none).
   std::string reason;

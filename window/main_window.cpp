@@ -192,9 +192,7 @@ void MainWindow::ChangeWatchList(bool add) {
     QMessageBox::critical(this, QStringLiteral("追剧列表"), error->message);
     return;
   }
-  const char* said = add ? (changed ? "已加入追剧列表：" : "已在追剧列表中：")
-                         : (changed ? "已移出追剧列表：" : "不在追剧列表中：");
-  tvcheck::ShowMessage(QString::fromUtf8(said) + QString::fromStdString(title));
+  tvcheck::ShowMessage(QString::fromStdString(EditSaid(add, changed, title)));
   if (watchList_ && !watchList_->Running()) watchList_->Refresh();
 }
 

@@ -10,7 +10,6 @@
 #include <utility>
 #include <variant>
 
-#include "check/check_command.h"
 #include "frontend/title_check.h"
 #include "frontend/watch_list.h"
 #include "frontend/watch_run.h"
@@ -24,10 +23,7 @@ QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 // What the stored entry says, as the main window would show it.
 QString StoredResultText(const WatchEntry& entry) {
   if (!entry.outcome) return QStringLiteral("尚未检测");
-  if (*entry.outcome == CheckOutcomeKind::kNoCard) {
-    return Utf8(std::string(kNotFoundMessage));
-  }
-  return Utf8(entry.status + entry.episode);
+  return Utf8(ShownText(LastResult(entry)));
 }
 
 QString TimeText(const std::optional<QDateTime>& time) {
