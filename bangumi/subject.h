@@ -10,10 +10,12 @@
 
 namespace tvcheck::bangumi {
 
+// Every member has an initializer, so that designated initializers may
+// leave any out.
 struct Subject {
   long long id = 0;
-  std::string name;       // the original name
-  std::string nameCn;     // the Chinese name, "" when it has none
+  std::string name{};     // the original name
+  std::string nameCn{};   // the Chinese name, "" when it has none
   int eps = 0;            // episodes the wiki announces, 0 when unknown
   int totalEpisodes = 0;  // episodes the database lists
 
@@ -28,9 +30,9 @@ inline constexpr int kMainEpisode = 0;
 
 struct Episode {
   int type = kMainEpisode;
-  double sort = 0;           // order among episodes of its type
-  std::optional<double> ep;  // number within the subject, when given
-  std::string airdate;       // "YYYY-MM-DD", or "" when not known
+  double sort = 0;             // order among episodes of its type
+  std::optional<double> ep{};  // number within the subject, when given
+  std::string airdate{};       // "YYYY-MM-DD", or "" when not known
 
   // The number people know the episode by: ep, else sort.
   double Number() const { return ep.value_or(sort); }

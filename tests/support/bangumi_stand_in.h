@@ -17,35 +17,37 @@
 
 namespace tvcheck::testing {
 
-// An episode, with the fields of the API's Episode.
+// An episode, with the fields of the API's Episode. Every member has an
+// initializer, so that designated initializers may leave any out.
 struct StandInEpisode {
   long long id = 0;
   int type = 0;  // 0 main, 1 special, 2 OP, 3 ED, 4 trailer, 5 MAD, 6 other
-  std::string name;
-  std::string nameCn;
+  std::string name{};
+  std::string nameCn{};
   double sort = 0;
-  std::optional<double> ep;  // left out of the JSON when not set
-  std::string airdate;       // "YYYY-MM-DD" or ""
+  std::optional<double> ep{};  // left out of the JSON when not set
+  std::string airdate{};       // "YYYY-MM-DD" or ""
   int comment = 0;
-  std::string duration;
-  std::string desc;
+  std::string duration{};
+  std::string desc{};
   int disc = 0;
   int durationSeconds = 0;
 };
 
 // A subject, with the fields of the API's Subject that a stand-in can hold
-// (images, rating, collection and tags are answered empty).
+// (images, rating, collection and tags are answered empty); every member
+// has an initializer.
 struct StandInSubject {
   long long id = 0;
   int type = 2;  // 1 book, 2 anime, 3 music, 4 game, 6 live action
-  std::string name;
-  std::string nameCn;
-  std::string summary;
-  std::string date;  // "YYYY-MM-DD" or ""
+  std::string name{};
+  std::string nameCn{};
+  std::string summary{};
+  std::string date{};  // "YYYY-MM-DD" or ""
   std::string platform = "TV";
   int eps = 0;
   int totalEpisodes = 0;
-  std::vector<StandInEpisode> episodes;
+  std::vector<StandInEpisode> episodes{};
 };
 
 // How the stand-in departs from answering plainly, for tests of a client.
@@ -53,7 +55,7 @@ struct StandInQuirks {
   // Not 0: every request is answered with this status and an error body.
   int everyStatus = 0;
   // Set: every episode page claims this total instead of the true one.
-  std::optional<long long> episodeTotal;
+  std::optional<long long> episodeTotal{};
 };
 
 // One request as the stand-in read it.
