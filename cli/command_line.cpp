@@ -12,10 +12,7 @@
 #include "cli/result_line.h"
 #include "cli/watch_commands.h"
 #include "frontend/title_check.h"
-
-#ifndef TVCHECK_VERSION
-#error "TVCHECK_VERSION must name the version"
-#endif
+#include "version.h"
 
 namespace tvcheck::cli {
 namespace {
@@ -69,6 +66,12 @@ int RunCheck(const Arguments& args, const std::string& searchPrefix) {
   return ExitStatusFor(anyNoCard, anyFailed);
 }
 
+int UsageFailed(const std::string& message) {
+  Print(stderr, "tvcheck: " + message + "\n" + UsageLine() +
+                    "\n详见 tvcheck --help。\n");
+  return kExitUsage;
+}
+
 }  // namespace
 
 bool WantsCommandLine(int argc, char** /*argv*/) { return argc > 1; }
@@ -77,9 +80,7 @@ int RunCommandLine(int argc, char** argv, std::string_view searchHost) {
   const std::vector<std::string> argList(argv, argv + argc);
   const auto parsed = ParseArguments(argList);
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
-    Print(stderr, "tvcheck: " + error->message + "\n" + UsageLine() +
-                      "\n详见 tvcheck --help。\n");
-    return kExitUsage;
+    return UsageFailed(error->message);
   }
   Arguments args = std::get<Arguments>(parsed);
   for (std::string& title : args.titles) title = ValidUtf8(title);
@@ -88,8 +89,11 @@ int RunCommandLine(int argc, char** argv, std::string_view searchHost) {
       Print(stdout, HelpText());
       return 0;
     case Command::kVersion:
-      Print(stdout, "tvcheck " TVCHECK_VERSION "\n");
+      Print(stdout, "tvcheck " + std::string(kVersion) + "\n");
       return 0;
+    case Command::kWatchCalendar:
+      // Temporary, until the calendar is written: refused as a usage error.
+      return UsageFailed("watch calendar 尚不可用");
     default:
       break;
   }

@@ -18,6 +18,7 @@
 #include "tests/check/page_fixtures.h"
 #include "tests/cli/program_run.h"
 #include "tests/support/scripted_server.h"
+#include "version.h"
 
 namespace tvcheck {
 namespace {
@@ -340,7 +341,7 @@ TEST(CheckCommandLine, HelpAndVersionWithoutADisplay) {
     EXPECT_EQ(run.err, "") << flag;
     if (std::string(flag).find('V') != std::string::npos ||
         std::string(flag) == "--version") {
-      EXPECT_EQ(run.out, "tvcheck 1.0\n");
+      EXPECT_EQ(run.out, "tvcheck " + std::string(kVersion) + "\n");
     } else {
       EXPECT_THAT(run.out, HasSubstr("用法：tvcheck"));
       EXPECT_THAT(run.out, HasSubstr("退出状态："));
@@ -358,6 +359,9 @@ TEST(CheckCommandLine, UsageErrorsExit64WithAUsageLine) {
       {"check", "--interval"},
       {"check", "--frobnicate", "a"},
       {"check", "--notify", "a"},
+      {"check", "--source", "web", "a"},
+      {"watch", "run", "--source", "search"},
+      {"watch", "calendar", "海贼王"},
       {"watch"},
       {"watch", "frob"},
       {"watch", "list", "extra"},

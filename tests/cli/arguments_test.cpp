@@ -1,0 +1,194 @@
+// The argument parser on its own: what each command line becomes, and the
+// usage error (in Chinese) for each one that is wrong.
+#include "cli/arguments.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tvcheck::cli {
+namespace {
+
+using ::testing::ElementsAreArray;
+
+std::variant<Arguments, UsageError> Parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "tvcheck");
+  return ParseArguments(args);
+}
+
+struct Accepted {
+  std::vector<std::string> args;
+  Command command;
+  std::optional<std::string> source;
+  double interval;
+  bool json;
+  std::vector<std::string> titles;
+};
+
+class AcceptedTest : public ::testing::TestWithParam<Accepted> {};
+
+TEST_P(AcceptedTest, Parses) {
+  const Accepted& c = GetParam();
+  const auto parsed = Parse(c.args);
+  ASSERT_TRUE(std::holds_alternative<Arguments>(parsed))
+      << std::get<UsageError>(parsed).message;
+  const Arguments& args = std::get<Arguments>(parsed);
+  EXPECT_EQ(args.command, c.command);
+  EXPECT_EQ(args.source, c.source);
+  EXPECT_EQ(args.intervalSeconds, c.interval);
+  EXPECT_EQ(args.json, c.json);
+  EXPECT_THAT(args.titles, ElementsAreArray(c.titles));
+}
+
+const double kDefault = kDefaultIntervalSeconds;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, AcceptedTest,
+    ::testing::Values(
+        Accepted{{"check", "--source", "bangumi", "海贼王"},
+                 Command::kCheck,
+                 "bangumi",
+                 kDefault,
+                 false,
+                 {"海贼王"}},
+        Accepted{{"check", "--source=search", "--json", "a", "b"},
+                 Command::kCheck,
+                 "search",
+                 kDefault,
+                 true,
+                 {"a", "b"}},
+        // The last --source counts, like any repeated option.
+        Accepted{{"check", "--source", "search", "--source=bangumi", "a"},
+                 Command::kCheck,
+                 "bangumi",
+                 kDefault,
+                 false,
+                 {"a"}},
+        // After the first title everything is a title.
+        Accepted{{"check", "a", "--source", "search"},
+                 Command::kCheck,
+                 std::nullopt,
+                 kDefault,
+                 false,
+                 {"a", "--source", "search"}},
+        Accepted{{"check", "--interval", "2.5", "--", "--source"},
+                 Command::kCheck,
+                 std::nullopt,
+                 2.5,
+                 false,
+                 {"--source"}},
+        Accepted{{"check", "--interval=0", "x"},
+                 Command::kCheck,
+                 std::nullopt,
+                 0.0,
+                 false,
+                 {"x"}},
+        Accepted{{"watch", "calendar"},
+                 Command::kWatchCalendar,
+                 std::nullopt,
+                 kDefault,
+                 false,
+                 {}},
+        Accepted{{"watch", "run", "--json", "--interval", "86400"},
+                 Command::kWatchRun,
+                 std::nullopt,
+                 86400.0,
+                 true,
+                 {}},
+        Accepted{{"watch", "calendar", "--help"},
+                 Command::kHelp,
+                 std::nullopt,
+                 kDefault,
+                 false,
+                 {}},
+        Accepted{{"check", "--source", "bangumi", "-h"},
+                 Command::kHelp,
+                 std::nullopt,
+                 kDefault,
+                 false,
+                 {}}));
+
+TEST(ParseArguments, StandardInputAndFlags) {
+  const auto fromStdin = Parse({"check", "--source", "search", "-"});
+  ASSERT_TRUE(std::holds_alternative<Arguments>(fromStdin));
+  EXPECT_TRUE(std::get<Arguments>(fromStdin).titlesFromStdin);
+  EXPECT_TRUE(std::get<Arguments>(fromStdin).titles.empty());
+  // Only check reads titles from standard input; for watch add "-" is one.
+  const auto dash = Parse({"watch", "add", "-"});
+  ASSERT_TRUE(std::holds_alternative<Arguments>(dash));
+  EXPECT_FALSE(std::get<Arguments>(dash).titlesFromStdin);
+  EXPECT_THAT(std::get<Arguments>(dash).titles, ElementsAreArray({"-"}));
+
+  for (const auto& [flag, command] :
+       std::vector<std::pair<std::string, Command>>{
+           {"-V", Command::kVersion},
+           {"--version", Command::kVersion},
+           {"-h", Command::kHelp},
+           {"--help", Command::kHelp}}) {
+    const auto parsed = Parse({flag});
+    ASSERT_TRUE(std::holds_alternative<Arguments>(parsed)) << flag;
+    EXPECT_EQ(std::get<Arguments>(parsed).command, command) << flag;
+  }
+  EXPECT_EQ(std::get<Arguments>(ParseArguments({"tvcheck"})).command,
+            Command::kWindow);
+}
+
+struct Refused {
+  std::vector<std::string> args;
+  std::string message;
+};
+
+class RefusedTest : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedTest, SaysWhyInChinese) {
+  const Refused& c = GetParam();
+  const auto parsed = Parse(c.args);
+  ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << c.args[0];
+  EXPECT_EQ(std::get<UsageError>(parsed).message, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RefusedTest,
+    ::testing::Values(
+        Refused{{"check", "--source", "web", "a"},
+                "--source 只能是 search 或 bangumi，而不是“web”"},
+        Refused{{"check", "--source=", "a"},
+                "--source 只能是 search 或 bangumi，而不是“”"},
+        Refused{{"check", "--source=Bangumi", "a"},
+                "--source 只能是 search 或 bangumi，而不是“Bangumi”"},
+        Refused{{"check", "--source"},
+                "--source 需要一个值：search 或 bangumi"},
+        // Only check takes --source.
+        Refused{{"watch", "run", "--source", "search"}, "未知的选项“--source”"},
+        Refused{{"watch", "list", "--source=bangumi"},
+                "未知的选项“--source=bangumi”"},
+        Refused{{"check", "--interval", "soon", "a"},
+                "--interval 需要 0 到 86400 之间的秒数，而不是“soon”"},
+        Refused{{"check", "--interval=86401", "a"},
+                "--interval 需要 0 到 86400 之间的秒数，而不是“86401”"},
+        Refused{{"check", "--interval"}, "--interval 需要一个值：秒"},
+        Refused{{"check", "--json=yes", "a"}, "未知的选项“--json=yes”"},
+        // watch calendar takes no options and no titles.
+        Refused{{"watch", "calendar", "--json"}, "未知的选项“--json”"},
+        Refused{{"watch", "calendar", "海贼王"}, "多余的参数“海贼王”"},
+        Refused{{"watch", "calendar", "--", "x"}, "多余的参数“x”"},
+        Refused{{"watch"}, "watch 之后需要 add、remove、list、run 或 calendar"},
+        Refused{{"watch", "calender"}, "未知的 watch 命令“calender”"},
+        Refused{{"calendar"}, "未知的命令“calendar”"},
+        Refused{{"check"}, "没有给出剧名"},
+        Refused{{"watch", "remove", "--"}, "没有给出剧名"}));
+
+// The line shown under every usage error names every command.
+TEST(Usage, ShortLineNamesEveryCommand) {
+  EXPECT_EQ(UsageLine(),
+            "用法：tvcheck [check [--json] [--interval 秒] "
+            "[--source search|bangumi] 剧名… | "
+            "watch add|remove|list|run|calendar … | --help | --version]");
+}
+
+}  // namespace
+}  // namespace tvcheck::cli
