@@ -100,7 +100,7 @@ int List(const Arguments& args, const WatchListFile& file) {
   return 0;
 }
 
-int Run(const Arguments& args, const std::string& searchPrefix,
+int Run(const Arguments& args, const SourcePlan& plan,
         const WatchListFile& file) {
   const bool showProgress = isatty(STDERR_FILENO) == 1;
   bool anyNoCard = false;
@@ -108,7 +108,7 @@ int Run(const Arguments& args, const std::string& searchPrefix,
   bool warnedAboutNotifications = false;
   std::size_t reported = 0;
   WatchRunHooks hooks;
-  TitleChecker checker(searchPrefix);
+  TitleChecker checker(plan);
   hooks.check = [&checker](const std::string& title) {
     return checker.Check(title);
   };
@@ -160,7 +160,7 @@ int Run(const Arguments& args, const std::string& searchPrefix,
 
 }  // namespace
 
-int RunWatchCommand(const Arguments& args, const std::string& searchPrefix) {
+int RunWatchCommand(const Arguments& args, const SourcePlan& plan) {
   const WatchListFile file;
   switch (args.command) {
     case Command::kWatchAdd:
@@ -169,7 +169,7 @@ int RunWatchCommand(const Arguments& args, const std::string& searchPrefix) {
     case Command::kWatchList:
       return List(args, file);
     case Command::kWatchRun:
-      return Run(args, searchPrefix, file);
+      return Run(args, plan, file);
     default:
       return kExitUsage;
   }

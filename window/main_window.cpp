@@ -59,11 +59,11 @@ class CaptionLabel : public QLabel {
 
 }  // namespace
 
-MainWindow::MainWindow(std::string searchPrefix, QWidget* parent)
+MainWindow::MainWindow(SourcePlan plan, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      searchPrefix_(std::move(searchPrefix)) {
+      plan_(std::move(plan)) {
   setWindowTitle(QStringLiteral("电视/动漫检测更新"));
   LoadIconResource();
   setWindowIcon(QIcon(QStringLiteral(":/icons/tvcheck.svg")));
@@ -149,6 +149,15 @@ void MainWindow::ShowMessage(const std::string& message) {
   tvcheck::ShowMessage(QString::fromStdString(message));
 }
 
+void MainWindow::SetSourceText(const std::string& description) {
+  // Both labels describe the one answer.
+  const QString text = QString::fromStdString(description);
+  for (QLabel* label : {statusLabel_, episodeLabel_}) {
+    label->setToolTip(text);
+    label->setAccessibleDescription(text);
+  }
+}
+
 void MainWindow::RunBlocking(const std::function<void()>& call) {
   // A close request meanwhile waits for the check to end (closeEvent).
   RunWhileBusy(*this, call);
@@ -157,7 +166,7 @@ void MainWindow::RunBlocking(const std::function<void()>& call) {
 void MainWindow::OnCheckClicked() {
   if (checking_) return;
   checking_ = true;
-  LogCheck(CheckCommand(*this, searchPrefix_));
+  LogCheck(CheckSources(*this, plan_));
   checking_ = false;
   if (closePending_) {
     closePending_ = false;
@@ -198,7 +207,7 @@ void MainWindow::ChangeWatchList(bool add) {
 
 void MainWindow::OpenWatchList() {
   if (!watchList_) {
-    watchList_ = std::make_unique<WatchListWindow>(searchPrefix_);
+    watchList_ = std::make_unique<WatchListWindow>(plan_);
     watchList_->setWindowIcon(windowIcon());
   }
   watchList_->show();

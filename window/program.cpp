@@ -7,7 +7,7 @@
 #include <memory>
 #include <system_error>
 
-#include "check/check_command.h"
+#include "frontend/check_log.h"
 #include "text/code_page.h"
 #include "text/fatal_error.h"
 #include "window/main_window.h"
@@ -38,14 +38,17 @@ void RecordProgramDirectory() {
   }
 }
 
-int RunProgram(int& argc, char** argv, std::string_view searchHost,
+int RunProgram(int& argc, char** argv, const Services& services,
                void (*afterShow)(QWidget& window)) {
   RecordProgramDirectory();
   QApplication app(argc, argv);
   InstallFatalErrorBox();
   UseSimplifiedChineseFace();
 
-  auto window = std::make_unique<MainWindow>(SearchAddressPrefix(searchHost));
+  ConfiguredSources configured = ReadConfiguredSources();
+  if (configured.warning) qCWarning(lcCheck).noquote() << *configured.warning;
+  auto window = std::make_unique<MainWindow>(
+      MakePlan(services, std::move(configured.sources)));
   window->show();
   if (window->windowHandle() == nullptr || !window->isVisible()) {
     FatalError(FromUtf8("载入启动窗口失败"));

@@ -3,7 +3,8 @@
 #define TVCHECK_APP_PROGRAM_H_
 
 #include <string>
-#include <string_view>
+
+#include "frontend/check_plan.h"
 
 class QWidget;
 
@@ -20,10 +21,11 @@ const ProgramLocation& ProgramPath();
 // Records where the executable lives and makes that directory current.
 void RecordProgramDirectory();
 
-// Runs the program: start-up, the window asking searchHost ("host" or
-// "host:port"), the event loop until the window is closed. Returns the exit
-// code, 0. afterShow, when given, is called with the shown window.
-int RunProgram(int& argc, char** argv, std::string_view searchHost,
+// Runs the program: start-up, the window asking the services given over the
+// sources of the settings file, the event loop until the window is closed.
+// Returns the exit code, 0. afterShow, when given, is called with the shown
+// window.
+int RunProgram(int& argc, char** argv, const Services& services,
                void (*afterShow)(QWidget& window) = nullptr);
 
 }  // namespace tvcheck

@@ -38,9 +38,9 @@ void ShowWatchListError(QWidget* parent, const WatchListError& error) {
 
 }  // namespace
 
-WatchListWindow::WatchListWindow(std::string searchPrefix, QWidget* parent)
+WatchListWindow::WatchListWindow(SourcePlan plan, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      searchPrefix_(std::move(searchPrefix)),
+      plan_(std::move(plan)),
       intervalSeconds_(kDefaultIntervalSeconds) {
   setWindowTitle(QStringLiteral("追剧列表"));
   setObjectName(QStringLiteral("WatchListWindow"));
@@ -95,7 +95,7 @@ void WatchListWindow::OnCheckAll() {
   lastRunChanges_.clear();
   std::map<std::string, std::string> changes;
   std::optional<std::string> blockedMessage;
-  TitleChecker checker(searchPrefix_);
+  TitleChecker checker(plan_);
   WatchRunHooks hooks;
   hooks.check = [&checker](const std::string& title) {
     return checker.Check(title);

@@ -51,6 +51,11 @@ using testing::PageWithCard;
 using testing::ScriptedServer;
 using testing::Utf8Page;
 
+// A plan that asks the search service alone, at prefix.
+SourcePlan SearchOnly(const std::string& prefix) {
+  return {.sources = {Source::kSearch}, .searchPrefix = prefix, .bangumi = {}};
+}
+
 std::string Prefix(const ScriptedServer& server) {
   return SearchAddressPrefix("127.0.0.1:" + std::to_string(server.Port()));
 }
@@ -87,8 +92,9 @@ void CloseNextBox(SeenBox& seen) {
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  void Open(const std::string& prefix) {
-    window_ = std::make_unique<MainWindow>(prefix);
+  void Open(const std::string& prefix) { Open(SearchOnly(prefix)); }
+  void Open(const SourcePlan& plan) {
+    window_ = std::make_unique<MainWindow>(plan);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     edit_ = window_->findChild<QLineEdit*>("TitleEdit");
@@ -652,7 +658,7 @@ TEST(FatalErrorBox, FromTheFetchThread) {
   EXPECT_EXIT(
       {
         InstallFatalErrorBox();
-        MainWindow window("http://127.0.0.1:1/s?wd=");
+        MainWindow window(SearchOnly("http://127.0.0.1:1/s?wd="));
         window.show();
         WatchForReportBox("数组成员引用下标超出定义范围");
         window.RunBlocking(
