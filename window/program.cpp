@@ -12,6 +12,7 @@
 #include "text/fatal_error.h"
 #include "window/main_window.h"
 #include "window/message_box.h"
+#include "window/qt_translations.h"
 
 namespace tvcheck {
 namespace {
@@ -38,12 +39,17 @@ void RecordProgramDirectory() {
   }
 }
 
+void SetUpApplication() {
+  InstallFatalErrorBox();
+  UseSimplifiedChineseFace();
+  UseQtChineseTexts();
+}
+
 int RunProgram(int& argc, char** argv, std::string_view searchHost,
                void (*afterShow)(QWidget& window)) {
   RecordProgramDirectory();
   QApplication app(argc, argv);
-  InstallFatalErrorBox();
-  UseSimplifiedChineseFace();
+  SetUpApplication();
 
   auto window = std::make_unique<MainWindow>(SearchAddressPrefix(searchHost));
   window->show();
