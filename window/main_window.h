@@ -58,6 +58,13 @@ class MainWindow : public QWidget, public CheckView {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The steps of construction.
+  void SetUpLooks();
+  void CreateControls();
+  QLineEdit* CreateTitleEdit();
+  void ConnectControls();
+  void MoveToScreenCentre();
+
   void OnCheckClicked();
   void ChangeWatchList(bool add);
   void OpenWatchList();

@@ -12,6 +12,7 @@
 #include "text/fatal_error.h"
 #include "window/main_window.h"
 #include "window/message_box.h"
+#include "window/qt_translations.h"
 
 namespace tvcheck {
 namespace {
@@ -38,12 +39,17 @@ void RecordProgramDirectory() {
   }
 }
 
+void SetUpApplication() {
+  InstallFatalErrorBox();
+  UseSimplifiedChineseFace();
+  UseQtChineseTexts();
+}
+
 int RunProgram(int& argc, char** argv, const Services& services,
                void (*afterShow)(QWidget& window)) {
   RecordProgramDirectory();
   QApplication app(argc, argv);
-  InstallFatalErrorBox();
-  UseSimplifiedChineseFace();
+  SetUpApplication();
 
   ConfiguredSources configured = ReadConfiguredSources();
   if (configured.warning) qCWarning(lcCheck).noquote() << *configured.warning;

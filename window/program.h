@@ -21,6 +21,11 @@ const ProgramLocation& ProgramPath();
 // Records where the executable lives and makes that directory current.
 void RecordProgramDirectory();
 
+// What the program sets up on its QApplication before any window: the fatal
+// error box, the Simplified Chinese face and Qt's own texts in Chinese
+// (message_box.h, qt_translations.h), whatever the locale.
+void SetUpApplication();
+
 // Runs the program: start-up, the window asking the services given over the
 // sources of the settings file, the event loop until the window is closed.
 // Returns the exit code, 0. afterShow, when given, is called with the shown

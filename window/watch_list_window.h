@@ -15,6 +15,11 @@ class QTreeWidget;
 
 namespace tvcheck {
 
+struct WatchListError;
+
+// A watch-list file error in a box of its own over parent.
+void ShowWatchListError(QWidget* parent, const WatchListError& error);
+
 class WatchListWindow : public QWidget {
   Q_OBJECT
 
