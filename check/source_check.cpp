@@ -155,7 +155,8 @@ std::string_view SourceName(Source source) {
 
 std::optional<std::vector<Source>> ParseSources(std::string_view text) {
   std::vector<Source> sources;
-  for (const Text& item : SplitText(text, ",").Items()) {
+  const TextArray items = SplitText(text, ",");
+  for (const Text& item : items.Items()) {
     const Text name = TrimBoth(item);
     Source source;
     if (name == "search") {
@@ -204,8 +205,7 @@ CheckOutcome CheckSources(CheckView& view, const SourcePlan& plan,
   return shown;
 }
 
-std::string SourceDescription(const CheckOutcome& outcome) {
-  const AnswerDetails& details = outcome.details;
+std::string SourceDescription(const AnswerDetails& details) {
   if (details.source != Source::kBangumi || !details.subject) {
     return "来源：网页搜索";
   }
