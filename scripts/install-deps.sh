@@ -16,6 +16,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nginx-light openssl nodejs
   xvfb xdotool x11-utils libx11-dev openbox wmctrl time
   desktop-file-utils dbus-daemon curl systemd groff-base
+  # the calendar test reads `watch calendar` with a real iCalendar parser
+  python3 python3-icalendar
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # Chinese glyphs for the window
