@@ -26,7 +26,8 @@ struct ProgramRun {
 inline const char* TestProgram() { return TVCHECK_TEST_PROGRAM; }
 
 // Runs program with args (UTF-8) and the given extra environment, feeding
-// input on stdin. DISPLAY and WAYLAND_DISPLAY are always unset.
+// input on stdin. DISPLAY and WAYLAND_DISPLAY are always unset, and
+// XDG_CONFIG_HOME points nowhere unless env gives it.
 inline ProgramRun RunProgramWith(const std::vector<std::string>& args,
                                  const std::map<std::string, std::string>& env,
                                  const std::string& input = {},
@@ -36,6 +37,10 @@ inline ProgramRun RunProgramWith(const std::vector<std::string>& args,
   environment.remove("WAYLAND_DISPLAY");
   environment.remove("QT_QPA_PLATFORM");
   environment.remove("QT_LOGGING_RULES");
+  // The user's own settings file must not steer a test; a test that wants
+  // one gives its own XDG_CONFIG_HOME.
+  environment.insert("XDG_CONFIG_HOME",
+                     QStringLiteral("/nonexistent/tvcheck-test-config"));
   for (const auto& [name, value] : env) {
     environment.insert(QString::fromStdString(name),
                        QString::fromStdString(value));

@@ -662,7 +662,8 @@ TEST(QtTexts, ChineseWhateverTheLocale) {
                        QLocale::system().name().toStdString().c_str(),
                        seen.buttonText.toStdString().c_str(),
                        actions.join(' ').toStdString().c_str());
-          std::exit(0);
+          // _Exit: the leak check at exit would see fontconfig's caches.
+          std::_Exit(0);
         },
         ::testing::ExitedWithCode(0),
         std::string("locale ") + c.name +
