@@ -115,13 +115,15 @@ void WatchListWindow::CreateActions() {
   connect(removeAction_, &QAction::triggered, this,
           &WatchListWindow::RemoveSelected);
   list_->addAction(removeAction_);
-  const auto followSelection = [this] {
-    const bool any = !list_->selectedItems().isEmpty();
-    checkAction_->setEnabled(any);
-    removeAction_->setEnabled(any);
-  };
-  connect(list_, &QTreeWidget::itemSelectionChanged, this, followSelection);
-  followSelection();
+  connect(list_, &QTreeWidget::itemSelectionChanged, this,
+          &WatchListWindow::FollowSelection);
+  FollowSelection();
+}
+
+void WatchListWindow::FollowSelection() {
+  const bool any = !list_->selectedItems().isEmpty();
+  checkAction_->setEnabled(any);
+  removeAction_->setEnabled(any);
 }
 
 WatchListWindow::~WatchListWindow() = default;
@@ -155,6 +157,8 @@ void WatchListWindow::Refresh() {
       row->setSelected(true);
     }
   }
+  // Clearing the list drops the selection without saying so.
+  FollowSelection();
   FitColumns();
 }
 

@@ -52,6 +52,8 @@ class WatchListWindow : public QWidget {
  private:
   QTreeWidget* CreateList();
   void CreateActions();
+  // The row actions are enabled while some row is selected.
+  void FollowSelection();
 
   void OnCheckAll();
   void CheckSelected();
