@@ -20,9 +20,8 @@ std::string WatchEntryLine(const WatchEntry& entry) {
   std::string line = entry.title + "\t" + ListedResult(entry);
   const std::string checked = ListedCheckTime(entry);
   if (!checked.empty()) line += "\t" + checked;
-  if (entry.nextEpisode && entry.nextAirDate) {
-    line += "\t下一集：" + *entry.nextEpisode + " " + *entry.nextAirDate;
-  }
+  const std::string next = ListedNextEpisode(entry);
+  if (!next.empty()) line += "\t下一集：" + next;
   return line + "\n";
 }
 

@@ -450,6 +450,11 @@ std::string ListedCheckTime(const WatchEntry& entry) {
       .toStdString();
 }
 
+std::string ListedNextEpisode(const WatchEntry& entry) {
+  if (!entry.nextEpisode || !entry.nextAirDate) return "";
+  return *entry.nextEpisode + " " + *entry.nextAirDate;
+}
+
 std::string DescribeChange(const WatchEntry& stored,
                            const TitleResult& result) {
   if (!GotAnswer(result.kind)) return "";

@@ -139,6 +139,10 @@ std::string ListedResult(const WatchEntry& entry);
 // never checked or one whose time is not known (a hand-edited file).
 std::string ListedCheckTime(const WatchEntry& entry);
 
+// The next episode and its air date, "第13集 2026-12-20"; "" unless both are
+// known.
+std::string ListedNextEpisode(const WatchEntry& entry);
+
 // What changed between the stored entry and a new result, as the third
 // column of a watch run shows it: "首次检测" for an entry never checked,
 // "已完结" when the series has just finished, "第11集 → 第12集" for a new

@@ -3,6 +3,9 @@
 #include <QDateTime>
 #include <QLoggingCategory>
 #include <chrono>
+#include <functional>
+#include <set>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -50,15 +53,17 @@ std::optional<WatchListError> Save(const WatchListFile& file,
   return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<WatchListError> RunWatchList(const WatchListFile& file,
-                                           const WatchRunHooks& hooks) {
+// A run over the entries that wanted picks out of the list as it is at the
+// start.
+std::optional<WatchListError> RunOver(
+    const WatchListFile& file, const WatchRunHooks& hooks,
+    const std::function<bool(const WatchEntry&)>& wanted) {
   auto read = file.Read();
   if (auto* error = std::get_if<WatchListError>(&read)) return *error;
   std::vector<std::string> titles;
   std::vector<std::optional<long long>> pins;
   for (const WatchEntry& entry : std::get<WatchList>(read).entries) {
+    if (!wanted(entry)) continue;
     titles.push_back(entry.title);
     pins.push_back(entry.subjectId);
   }
@@ -81,6 +86,22 @@ std::optional<WatchListError> RunWatchList(const WatchListFile& file,
     }
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<WatchListError> RunWatchList(const WatchListFile& file,
+                                           const WatchRunHooks& hooks) {
+  return RunOver(file, hooks, [](const WatchEntry&) { return true; });
+}
+
+std::optional<WatchListError> RunWatchTitles(
+    const WatchListFile& file, const std::vector<std::string>& titles,
+    const WatchRunHooks& hooks) {
+  const std::set<std::string> chosen(titles.begin(), titles.end());
+  return RunOver(file, hooks, [&chosen](const WatchEntry& entry) {
+    return chosen.count(entry.title) > 0;
+  });
 }
 
 }  // namespace tvcheck

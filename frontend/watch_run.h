@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "check/title_result.h"
 #include "frontend/watch_list.h"
@@ -47,6 +48,11 @@ struct WatchRunHooks {
 // saved before it stay saved.
 std::optional<WatchListError> RunWatchList(const WatchListFile& file,
                                            const WatchRunHooks& hooks);
+// The same run over only the entries with one of these titles, in the
+// list's order; a title the list no longer holds is passed over.
+std::optional<WatchListError> RunWatchTitles(
+    const WatchListFile& file, const std::vector<std::string>& titles,
+    const WatchRunHooks& hooks);
 
 }  // namespace tvcheck
 

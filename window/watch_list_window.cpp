@@ -1,11 +1,17 @@
 #include "window/watch_list_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 #include <utility>
 #include <variant>
 
@@ -18,7 +24,22 @@
 namespace tvcheck {
 namespace {
 
+enum Column {
+  kTitleColumn,
+  kResultColumn,
+  kNextColumn,
+  kCheckedColumn,
+  kChangeColumn
+};
+
+// Where a row keeps its title exactly as the file holds it.
+constexpr int kTitleRole = Qt::UserRole;
+
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+std::string RowTitle(const QTreeWidgetItem& row) {
+  return row.data(kTitleColumn, kTitleRole).toByteArray().toStdString();
+}
 
 }  // namespace
 
@@ -34,14 +55,8 @@ WatchListWindow::WatchListWindow(SourcePlan plan, QWidget* parent)
   setObjectName(QStringLiteral("WatchListWindow"));
   resize(520, 320);
 
-  list_ = new QTreeWidget(this);
-  list_->setObjectName(QStringLiteral("WatchList"));
-  list_->setHeaderLabels({QStringLiteral("剧名"), QStringLiteral("结果"),
-                          QStringLiteral("上次检测"), QStringLiteral("变化")});
-  list_->setRootIsDecorated(false);
-  list_->setSelectionMode(QAbstractItemView::NoSelection);
-  list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  list_->setAccessibleName(QStringLiteral("追剧列表"));
+  list_ = CreateList();
+  CreateActions();
 
   progress_ = new QLabel(this);
   progress_->setObjectName(QStringLiteral("WatchProgress"));
@@ -59,7 +74,66 @@ WatchListWindow::WatchListWindow(SourcePlan plan, QWidget* parent)
   layout->addLayout(bottom);
 }
 
+QTreeWidget* WatchListWindow::CreateList() {
+  auto* list = new QTreeWidget(this);
+  list->setObjectName(QStringLiteral("WatchList"));
+  list->setHeaderLabels({QStringLiteral("剧名"), QStringLiteral("结果"),
+                         QStringLiteral("下一集"), QStringLiteral("上次检测"),
+                         QStringLiteral("变化")});
+  list->setRootIsDecorated(false);
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  // Cells are never cut short: the columns follow their contents (FitColumns)
+  // and a list too wide for the window scrolls.
+  list->setTextElideMode(Qt::ElideNone);
+  list->header()->setSectionResizeMode(QHeaderView::Interactive);
+  list->header()->setStretchLastSection(true);
+  list->setAccessibleName(QStringLiteral("追剧列表"));
+  connect(list, &QTreeWidget::itemDoubleClicked, this,
+          [this](QTreeWidgetItem* row) {
+            if (row != nullptr) RunChecks(std::vector{RowTitle(*row)});
+          });
+  list->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) {
+            std::unique_ptr<QMenu> menu(CreateListMenu());
+            menu->exec(list_->viewport()->mapToGlobal(at));
+          });
+  return list;
+}
+
+void WatchListWindow::CreateActions() {
+  checkAction_ = new QAction(QStringLiteral("检测"), this);
+  checkAction_->setObjectName(QStringLiteral("CheckSelectedAction"));
+  connect(checkAction_, &QAction::triggered, this,
+          &WatchListWindow::CheckSelected);
+  removeAction_ = new QAction(QStringLiteral("移出追剧列表"), this);
+  removeAction_->setObjectName(QStringLiteral("RemoveSelectedAction"));
+  removeAction_->setShortcuts(QKeySequence::Delete);
+  // Delete acts while the list has the focus, not in other windows.
+  removeAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(removeAction_, &QAction::triggered, this,
+          &WatchListWindow::RemoveSelected);
+  list_->addAction(removeAction_);
+  connect(list_, &QTreeWidget::itemSelectionChanged, this,
+          &WatchListWindow::FollowSelection);
+  FollowSelection();
+}
+
+void WatchListWindow::FollowSelection() {
+  const bool any = !list_->selectedItems().isEmpty();
+  checkAction_->setEnabled(any);
+  removeAction_->setEnabled(any);
+}
+
 WatchListWindow::~WatchListWindow() = default;
+
+QMenu* WatchListWindow::CreateListMenu() {
+  auto* menu = new QMenu(this);
+  menu->addAction(checkAction_);
+  menu->addAction(removeAction_);
+  return menu;
+}
 
 void WatchListWindow::Refresh() {
   auto read = WatchListFile().Read();
@@ -67,20 +141,94 @@ void WatchListWindow::Refresh() {
     ShowWatchListError(this, *error);
     return;
   }
+  const std::vector<std::string> selected = SelectedTitles();
   list_->clear();
   for (const WatchEntry& entry : std::get<WatchList>(read).entries) {
     const auto change = lastRunChanges_.find(entry.title);
-    list_->addTopLevelItem(new QTreeWidgetItem(
+    auto* row = new QTreeWidgetItem(
         {Utf8(entry.title), Utf8(ListedResult(entry)),
-         Utf8(ListedCheckTime(entry)),
-         change == lastRunChanges_.end() ? QString() : Utf8(change->second)}));
+         Utf8(ListedNextEpisode(entry)), Utf8(ListedCheckTime(entry)),
+         change == lastRunChanges_.end() ? QString() : Utf8(change->second)});
+    row->setData(kTitleColumn, kTitleRole,
+                 QByteArray::fromStdString(entry.title));
+    list_->addTopLevelItem(row);
+    if (std::find(selected.begin(), selected.end(), entry.title) !=
+        selected.end()) {
+      row->setSelected(true);
+    }
   }
+  // Clearing the list drops the selection without saying so.
+  FollowSelection();
+  FitColumns();
 }
 
-void WatchListWindow::OnCheckAll() {
+void WatchListWindow::FitColumns() {
+  QHeaderView* header = list_->header();
+  // QTreeView hides its widest-cell measure; the base class shows it.
+  const QAbstractItemView* view = list_;
+  int columnsWidth = 0;
+  for (int column = 0; column < header->count(); ++column) {
+    // What resizeColumnToContents would give, which the stretched last
+    // column does not take.
+    const int fit = std::max(view->sizeHintForColumn(column),
+                             header->sectionSizeHint(column));
+    header->resizeSection(column, fit);
+    columnsWidth += fit;
+  }
+  // The window grows to show every column, but never past the screen; a
+  // user who made it wider keeps that width.
+  const QMargins margins = layout()->contentsMargins();
+  const int wanted = columnsWidth + list_->frameWidth() * 2 +
+                     list_->verticalScrollBar()->sizeHint().width() +
+                     margins.left() + margins.right();
+  int widest = wanted;
+  if (const QScreen* where = screen()) {
+    const int frame = frameGeometry().width() - width();
+    widest = where->availableGeometry().width() - frame;
+  }
+  const int fitted = std::min(wanted, widest);
+  if (fitted > width()) resize(fitted, height());
+}
+
+std::vector<std::string> WatchListWindow::SelectedTitles() const {
+  std::vector<std::string> titles;
+  for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* row = list_->topLevelItem(i);
+    if (row->isSelected()) titles.push_back(RowTitle(*row));
+  }
+  return titles;
+}
+
+void WatchListWindow::OnCheckAll() { RunChecks(std::nullopt); }
+
+void WatchListWindow::CheckSelected() {
+  const std::vector<std::string> titles = SelectedTitles();
+  if (!titles.empty()) RunChecks(titles);
+}
+
+void WatchListWindow::RemoveSelected() {
+  if (running_) return;
+  const std::vector<std::string> titles = SelectedTitles();
+  if (titles.empty()) return;
+  const std::optional<WatchListError> error =
+      WatchListFile().Update([&titles](WatchList& list) {
+        bool changed = false;
+        for (const std::string& title : titles) changed |= list.Remove(title);
+        return changed;
+      });
+  if (error) {
+    ShowWatchListError(this, *error);
+    return;
+  }
+  // A title added again later starts afresh.
+  for (const std::string& title : titles) lastRunChanges_.erase(title);
+  Refresh();
+}
+
+void WatchListWindow::RunChecks(
+    const std::optional<std::vector<std::string>>& titles) {
   if (running_) return;
   running_ = true;
-  lastRunChanges_.clear();
   std::map<std::string, std::string> changes;
   std::optional<std::string> blockedMessage;
   TitleChecker checker(plan_);
@@ -112,12 +260,21 @@ void WatchListWindow::OnCheckAll() {
     }
   };
   std::optional<WatchListError> error;
-  RunWhileBusy(*this, [&] { error = RunWatchList(WatchListFile(), hooks); });
+  RunWhileBusy(*this, [&] {
+    error = titles ? RunWatchTitles(WatchListFile(), *titles, hooks)
+                   : RunWatchList(WatchListFile(), hooks);
+  });
 
-  lastRunChanges_ = std::move(changes);
-  progress_->setText(error ? QString()
-                           : QStringLiteral("检测完成，%1 部有变化")
-                                 .arg(lastRunChanges_.size()));
+  // A check of some titles leaves what the others last found.
+  if (titles) {
+    for (const std::string& title : *titles) lastRunChanges_.erase(title);
+  } else {
+    lastRunChanges_.clear();
+  }
+  const std::size_t changed = changes.size();
+  lastRunChanges_.merge(changes);
+  progress_->setText(
+      error ? QString() : QStringLiteral("检测完成，%1 部有变化").arg(changed));
   running_ = false;
   if (error) ShowWatchListError(this, *error);
   if (blockedMessage) ShowMessage(Utf8(*blockedMessage));

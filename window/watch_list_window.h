@@ -1,15 +1,21 @@
 // The watch list in a small window of its own: every entry with its last
-// known result, and "全部检测" to check them all.
+// known result and next episode, "全部检测" to check them all, and the
+// selected entries checked alone (double-click, "检测") or removed (Delete,
+// "移出追剧列表").
 #ifndef TVCHECK_WINDOW_WATCH_LIST_WINDOW_H_
 #define TVCHECK_WINDOW_WATCH_LIST_WINDOW_H_
 
 #include <QWidget>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "check/source_check.h"
 
+class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTreeWidget;
 
@@ -28,25 +34,45 @@ class WatchListWindow : public QWidget {
   explicit WatchListWindow(SourcePlan plan, QWidget* parent = nullptr);
   ~WatchListWindow() override;
 
-  // Reads the file again and lists it; an unreadable file is reported in a
-  // message box and the list stays as it was.
+  // Reads the file again and lists it, keeping the selection; an unreadable
+  // file is reported in a message box and the list stays as it was.
   void Refresh();
-  // True while "全部检测" runs.
+  // True while a check runs ("全部检测" or the selected titles).
   bool Running() const { return running_; }
   // The pause between two requests of a run, in seconds.
   void SetInterval(double seconds) { intervalSeconds_ = seconds; }
+
+  // The list's context menu: "检测" and "移出追剧列表" for the selected
+  // titles, enabled while some are selected.
+  QMenu* CreateListMenu();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  QTreeWidget* CreateList();
+  void CreateActions();
+  // The row actions are enabled while some row is selected.
+  void FollowSelection();
+
   void OnCheckAll();
+  void CheckSelected();
+  void RemoveSelected();
+  // The selected titles, in the list's order.
+  std::vector<std::string> SelectedTitles() const;
+  // Checks the titles given, or every title when none are given, and
+  // records the results in the file.
+  void RunChecks(const std::optional<std::vector<std::string>>& titles);
+  // Columns as wide as their cells, and the window wide enough for them.
+  void FitColumns();
 
   SourcePlan plan_;
   QTreeWidget* list_;
   QLabel* progress_;
   QPushButton* checkAllButton_;
-  // What the last run here found changed, by title.
+  QAction* checkAction_;
+  QAction* removeAction_;
+  // What the last check here found changed, by title.
   std::map<std::string, std::string> lastRunChanges_;
   double intervalSeconds_;
   bool running_ = false;

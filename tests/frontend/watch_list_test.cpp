@@ -1,6 +1,6 @@
 // The watch list file on real files in temporary folders: what it keeps,
 // what it refuses to overwrite, its lock against other processes, and how a
-// check's result is recorded and described.
+// check's result is recorded and described, and a run over chosen titles.
 #include "frontend/watch_list.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +23,8 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "frontend/watch_run.h"
 
 namespace tvcheck {
 namespace {
@@ -518,6 +520,58 @@ TEST(WatchListEditTest, FindAddRemove) {
   EXPECT_TRUE(list.Remove("a"));
   EXPECT_FALSE(list.Remove("a"));
   EXPECT_EQ(Titles(list), std::vector<std::string>{"b"});
+}
+
+TEST(ListedNextEpisodeTest, OnlyWhenEpisodeAndDateAreKnown) {
+  const struct {
+    std::optional<std::string> episode;
+    std::optional<std::string> date;
+    std::string listed;
+  } cases[] = {{"第13集", "2026-12-20", "第13集 2026-12-20"},
+               {"第13集", std::nullopt, ""},
+               {std::nullopt, "2026-12-20", ""},
+               {std::nullopt, std::nullopt, ""}};
+  for (const auto& c : cases) {
+    WatchEntry entry;
+    entry.nextEpisode = c.episode;
+    entry.nextAirDate = c.date;
+    EXPECT_EQ(ListedNextEpisode(entry), c.listed)
+        << c.episode.value_or("-") << " " << c.date.value_or("-");
+  }
+}
+
+// Only the titles chosen are checked, in the list's order, each with its
+// pinned subject; one no longer listed is passed over, and the others'
+// entries are left as they were.
+TEST_F(WatchListTest, ARunOverChosenTitlesChecksOnlyThose) {
+  const WatchListFile file(ListPath());
+  ASSERT_FALSE(file.Update([](WatchList& list) {
+    for (const char* title : {"甲", "乙", "丙", "丁"}) list.Add(title);
+    list.Find("丙")->subjectId = 975;
+    return true;
+  }));
+  std::vector<std::pair<std::string, std::optional<long long>>> asked;
+  std::vector<std::string> done;
+  WatchRunHooks hooks;
+  hooks.check = [&asked](const std::string& title,
+                         std::optional<long long> subjectId) {
+    asked.emplace_back(title, subjectId);
+    return Result(title, kAiring, "更新至：", "第2集");
+  };
+  hooks.done = [&done](const WatchRunItem& item) {
+    done.push_back(item.result.title + " " + item.change);
+  };
+  EXPECT_FALSE(RunWatchTitles(file, {"丙", "甲", "戊"}, hooks));
+  using Asked = std::vector<std::pair<std::string, std::optional<long long>>>;
+  EXPECT_EQ(asked, (Asked{{"甲", std::nullopt}, {"丙", 975}}));
+  EXPECT_EQ(done, (std::vector<std::string>{"甲 首次检测", "丙 首次检测"}));
+  const WatchList list = ReadOk(file);
+  EXPECT_EQ(Titles(list), (std::vector<std::string>{"甲", "乙", "丙", "丁"}));
+  for (const WatchEntry& entry : list.entries) {
+    const bool chosen = entry.title == "甲" || entry.title == "丙";
+    EXPECT_EQ(entry.outcome.has_value(), chosen) << entry.title;
+    EXPECT_EQ(entry.lastChecked.has_value(), chosen) << entry.title;
+  }
 }
 
 }  // namespace

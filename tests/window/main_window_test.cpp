@@ -1,5 +1,6 @@
-// The real window on the offscreen platform: layout, looks, tab order, and
-// checks run through the button against a loopback search service.
+// The real window on the offscreen platform: layout, looks, tab order, checks
+// run through the button against a loopback search service and the Bangumi
+// stand-in, and the watch list window over a real file.
 #include "window/main_window.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -21,10 +23,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -36,6 +41,7 @@
 #include "frontend/watch_list.h"
 #include "tests/check/page_fixtures.h"
 #include "tests/cli/program_run.h"
+#include "tests/support/bangumi_stand_in.h"
 #include "tests/support/environment_variable.h"
 #include "tests/support/page_server.h"
 #include "tests/support/scripted_server.h"
@@ -60,6 +66,23 @@ SourcePlan SearchOnly(const std::string& prefix) {
 
 std::string Prefix(const ScriptedServer& server) {
   return SearchAddressPrefix("127.0.0.1:" + std::to_string(server.Port()));
+}
+
+// The search service first, then the Bangumi stand-in on a fixed day.
+SourcePlan BothSources(const ScriptedServer& search,
+                       const testing::BangumiStandIn& bangumi) {
+  return {.sources = {Source::kSearch, Source::kBangumi},
+          .searchPrefix = Prefix(search),
+          .bangumi = {.base = bangumi.Base(),
+                      .userAgent = "tvcheck/test",
+                      .today = "2026-12-13"}};
+}
+
+// Seven of twelve weekly episodes out by that day, the seventh on it.
+testing::StandInSubject AiringSeries() {
+  using namespace std::chrono;
+  return testing::StandInSeries(400602, "葬送的芙莉莲", "葬送のフリーレン", 12,
+                                12, 2026y / November / 1, weeks(1));
 }
 
 // What a modal box showed before the test closed it.
@@ -446,7 +469,7 @@ TEST_F(WatchListWindowTest, AHandEditedResultWithoutATimeIsListed) {
   ASSERT_EQ(rows->topLevelItemCount(), 1);
   EXPECT_EQ(rows->topLevelItem(0)->text(0), "海贼王");
   EXPECT_EQ(rows->topLevelItem(0)->text(1), "更新至：第5集");
-  EXPECT_EQ(rows->topLevelItem(0)->text(2), "");
+  EXPECT_EQ(rows->topLevelItem(0)->text(3), "");
   list->close();
 }
 
@@ -504,8 +527,8 @@ TEST_F(WatchListWindowTest, CheckAllRunsBusyShowsProgressAndRefreshes) {
   ASSERT_EQ(rows->topLevelItemCount(), 2);
   EXPECT_EQ(rows->topLevelItem(0)->text(0), "甲");
   EXPECT_EQ(rows->topLevelItem(0)->text(1), "更新至：第11集");
-  EXPECT_FALSE(rows->topLevelItem(0)->text(2).isEmpty());
-  EXPECT_EQ(rows->topLevelItem(0)->text(3), "首次检测");
+  EXPECT_FALSE(rows->topLevelItem(0)->text(3).isEmpty());
+  EXPECT_EQ(rows->topLevelItem(0)->text(4), "首次检测");
   EXPECT_EQ(progress->text(), "检测完成，2 部有变化");
 }
 
@@ -553,6 +576,318 @@ TEST_F(WatchListWindowTest, CheckAllStopsAskingAfterABlockedAnswer) {
   EXPECT_EQ(rows->topLevelItem(2)->text(1), "尚未检测");
 }
 
+// The list window opened over a file written here, with its parts.
+class ListWindowTest : public WatchListWindowTest {
+ protected:
+  void WriteList(const QByteArray& json) {
+    ASSERT_TRUE(QDir().mkpath(home_.path() + QStringLiteral("/tvcheck")));
+    QFile file(ListPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(json);
+  }
+  void OpenList(const SourcePlan& plan) {
+    Open(plan);
+    Trigger("OpenWatchListAction");
+    list_ = window_->WatchListShown();
+    ASSERT_NE(list_, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list_));
+    list_->SetInterval(0);
+    rows_ = list_->findChild<QTreeWidget*>("WatchList");
+    ASSERT_NE(rows_, nullptr);
+  }
+  // The row of that title, or null.
+  QTreeWidgetItem* Row(const QString& title) const {
+    const auto found = rows_->findItems(title, Qt::MatchExactly, 0);
+    return found.isEmpty() ? nullptr : found.first();
+  }
+  void Select(const QStringList& titles) {
+    rows_->clearSelection();
+    for (const QString& title : titles) {
+      QTreeWidgetItem* row = Row(title);
+      ASSERT_NE(row, nullptr) << title.toStdString();
+      row->setSelected(true);
+    }
+  }
+  // As a hand does it: the second press of a double-click comes with the
+  // double-click event, which an item view takes only after a press.
+  void DoubleClick(const QString& title) {
+    QTreeWidgetItem* row = Row(title);
+    ASSERT_NE(row, nullptr) << title.toStdString();
+    const QPoint at = rows_->visualItemRect(row).center();
+    QTest::mouseClick(rows_->viewport(), Qt::LeftButton, {}, at);
+    QTest::mousePress(rows_->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(rows_->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(rows_->viewport(), Qt::LeftButton, {}, at);
+  }
+  QStringList ListedTitles() const {
+    QStringList titles;
+    for (int i = 0; i < rows_->topLevelItemCount(); ++i) {
+      titles << rows_->topLevelItem(i)->text(0);
+    }
+    return titles;
+  }
+  // Runs the list menu's action with that object name, as it is enabled.
+  void TriggerInList(const char* action) {
+    std::unique_ptr<QMenu> menu(list_->CreateListMenu());
+    QAction* found = nullptr;
+    for (QAction* candidate : menu->actions()) {
+      if (candidate->objectName() == action) found = candidate;
+    }
+    ASSERT_NE(found, nullptr) << action;
+    ASSERT_TRUE(found->isEnabled()) << action;
+    found->trigger();
+  }
+
+  WatchListWindow* list_ = nullptr;
+  QTreeWidget* rows_ = nullptr;
+};
+
+const QByteArray kThreeTitles =
+    "{\"version\": 1, \"entries\": [{\"title\": \"甲\"}, {\"title\": \"乙\"}, "
+    "{\"title\": \"丙\"}]}";
+
+// Closes every message box that shows while this lives, keeping its text.
+class BoxCloser {
+ public:
+  BoxCloser() {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      texts << box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    poll_.start(10);
+  }
+  QStringList texts;
+
+ private:
+  QTimer poll_;
+};
+
+TEST_F(ListWindowTest, DeleteRemovesTheSelectedTitles) {
+  WriteList(kThreeTitles);
+  OpenList(SearchOnly("http://127.0.0.1:1/s?wd="));
+  list_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(list_));
+  rows_->setFocus();
+  Select({"甲", "丙"});
+  QTest::keyClick(rows_, Qt::Key_Delete);
+  EXPECT_EQ(StoredTitles(), std::vector<std::string>{"乙"});
+  EXPECT_EQ(ListedTitles(), QStringList{"乙"});
+  // With nothing selected, Delete leaves the list alone.
+  rows_->clearSelection();
+  QTest::keyClick(rows_, Qt::Key_Delete);
+  EXPECT_EQ(StoredTitles(), std::vector<std::string>{"乙"});
+  list_->close();
+}
+
+TEST_F(ListWindowTest, ContextMenuChecksAndRemovesTheSelection) {
+  ScriptedServer server({Utf8Page(PageWithCard(CardSpans("更新至", "第4集")))});
+  WriteList(kThreeTitles);
+  OpenList(SearchOnly(Prefix(server)));
+
+  // The menu a right click opens, with nothing selected and then a row.
+  const auto menuShown = [this] {
+    std::vector<std::pair<QString, bool>> shown;
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll, &shown] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      for (const QAction* action : menu->actions()) {
+        shown.emplace_back(action->text(), action->isEnabled());
+      }
+      menu->close();
+      poll->stop();
+      poll->deleteLater();
+    });
+    poll->start(10);
+    const QPoint at = rows_->visualItemRect(rows_->topLevelItem(0)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at,
+                            rows_->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(rows_->viewport(), &event);
+    return shown;
+  };
+  using Shown = std::vector<std::pair<QString, bool>>;
+  rows_->clearSelection();
+  EXPECT_EQ(menuShown(), (Shown{{"检测", false}, {"移出追剧列表", false}}));
+  Select({"乙"});
+  EXPECT_EQ(menuShown(), (Shown{{"检测", true}, {"移出追剧列表", true}}));
+
+  TriggerInList("RemoveSelectedAction");
+  EXPECT_EQ(StoredTitles(), (std::vector<std::string>{"甲", "丙"}));
+  EXPECT_EQ(ListedTitles(), QStringList({"甲", "丙"}));
+  EXPECT_EQ(server.RequestCount(), 0);
+
+  Select({"丙"});
+  TriggerInList("CheckSelectedAction");
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(testing::RequestLine(requests[0]), "GET /s?wd=%E4%B8%99 HTTP/1.1");
+  EXPECT_EQ(Row("丙")->text(1), "更新至：第4集");
+  EXPECT_EQ(Row("甲")->text(1), "尚未检测");
+  // The row checked stays selected.
+  EXPECT_TRUE(Row("丙")->isSelected());
+  list_->close();
+}
+
+TEST_F(ListWindowTest, DoubleClickChecksThatTitleAloneWhileBusy) {
+  testing::PageServer server(PageWithCard(CardSpans("更新至", "第11集")),
+                             "text/html; charset=utf-8",
+                             {.delay = std::chrono::milliseconds(300)});
+  WriteList(kThreeTitles);
+  OpenList(SearchOnly(SearchAddressPrefix(server.HostAndPort())));
+  auto* progress = list_->findChild<QLabel*>("WatchProgress");
+  ASSERT_NE(progress, nullptr);
+
+  // During the check: the window is busy, a second double-click and 全部检测
+  // start nothing, and a close waits for the check.
+  bool sawRunning = false;
+  bool closedEarly = false;
+  auto* button = list_->findChild<QPushButton*>("CheckAllButton");
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, [&] {
+    if (!list_->Running()) return;
+    sawRunning = true;
+    QTest::mouseClick(button, Qt::LeftButton);
+    DoubleClick("甲");
+    list_->close();
+    closedEarly |= !list_->isVisible();
+  });
+  poll->start(20);
+  DoubleClick("乙");
+  poll->stop();
+  delete poll;
+
+  EXPECT_TRUE(sawRunning);
+  EXPECT_FALSE(closedEarly);
+  EXPECT_FALSE(list_->isVisible());
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(testing::RequestLine(requests[0]), "GET /s?wd=%E4%B9%99 HTTP/1.1");
+  EXPECT_EQ(Row("乙")->text(1), "更新至：第11集");
+  EXPECT_FALSE(Row("乙")->text(3).isEmpty());
+  EXPECT_EQ(Row("乙")->text(4), "首次检测");
+  EXPECT_EQ(Row("甲")->text(1), "尚未检测");
+  EXPECT_EQ(progress->text(), "检测完成，1 部有变化");
+  // Recorded in the file as a run records it.
+  auto read = WatchListFile(ListPath()).Read();
+  ASSERT_TRUE(std::holds_alternative<WatchList>(read));
+  const WatchEntry* checked = std::get<WatchList>(read).Find("乙");
+  ASSERT_NE(checked, nullptr);
+  EXPECT_EQ(checked->episode, "第11集");
+  EXPECT_TRUE(checked->lastChecked.has_value());
+  EXPECT_FALSE(std::get<WatchList>(read).Find("甲")->outcome.has_value());
+}
+
+// A title pinned to a Bangumi subject is checked as that subject, never by
+// a search for its name, and its row shows the next episode.
+TEST_F(ListWindowTest, APinnedTitleCheckedAloneAsksItsSubject) {
+  using namespace std::chrono;
+  ScriptedServer search({Utf8Page(testing::PageWithoutCard())},
+                        ScriptedServer::Always());
+  testing::BangumiStandIn bangumi(
+      {testing::StandInSeries(7, "芙莉莲 特别篇", "Special", 1, 1,
+                              2026y / March / 1, days(1)),
+       AiringSeries()});
+  WriteList(
+      "{\"version\": 1, \"entries\": [{\"title\": \"芙莉莲\", "
+      "\"outcome\": \"airing\", \"status\": \"更新至：\", "
+      "\"episode\": \"第6集\", \"source\": \"bangumi\", "
+      "\"subjectId\": 400602}]}");
+  OpenList(BothSources(search, bangumi));
+  EXPECT_EQ(Row("芙莉莲")->text(2), "");
+  DoubleClick("芙莉莲");
+
+  std::vector<std::string> asked;
+  for (const auto& request : bangumi.Requests()) asked.push_back(request.path);
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "/v0/search/subjects"), 0);
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "/v0/subjects/400602"), 1);
+  EXPECT_EQ(Row("芙莉莲")->text(1), "更新至：第7集");
+  EXPECT_EQ(Row("芙莉莲")->text(2), "第8集 2026-12-20");
+  EXPECT_EQ(Row("芙莉莲")->text(4), "第6集 → 第7集");
+  list_->close();
+}
+
+// Two titles checked together after the service asks for a verification:
+// the message shows once and the second title is left unasked.
+TEST_F(ListWindowTest, ABlockedCheckOfTheSelectionSaysSoOnce) {
+  ScriptedServer server(
+      {Utf8Page("<html><head><title>百度安全验证</title></head><body>请完成验证"
+                "</body></html>")},
+      ScriptedServer::Always());
+  WriteList(kThreeTitles);
+  OpenList(SearchOnly(Prefix(server)));
+  Select({"甲", "丙"});
+  BoxCloser boxes;
+  TriggerInList("CheckSelectedAction");
+  EXPECT_EQ(server.RequestCount(), 1);
+  ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join('|').toStdString();
+  EXPECT_TRUE(boxes.texts[0].startsWith("检测失败：搜索服务要求安全验证"))
+      << boxes.texts[0].toStdString();
+  EXPECT_EQ(Row("甲")->text(1), "尚未检测");
+  list_->close();
+}
+
+TEST_F(ListWindowTest, NextEpisodeColumnShowsWhatIsStored) {
+  WriteList(
+      "{\"version\": 1, \"entries\": ["
+      "{\"title\": \"甲\", \"outcome\": \"airing\", \"status\": \"更新至：\", "
+      "\"episode\": \"第12集\", \"nextEpisode\": \"第13集\", "
+      "\"nextAirDate\": \"2026-12-20\"},"
+      "{\"title\": \"乙\", \"outcome\": \"airing\", \"status\": \"更新至：\", "
+      "\"episode\": \"第3集\", \"nextEpisode\": \"第4集\"},"
+      "{\"title\": \"丙\", \"outcome\": \"finished\", \"status\": "
+      "\"已完结：\", "
+      "\"episode\": \"全12集\"}]}");
+  OpenList(SearchOnly("http://127.0.0.1:1/s?wd="));
+  QStringList headers;
+  for (int i = 0; i < rows_->columnCount(); ++i) {
+    headers << rows_->headerItem()->text(i);
+  }
+  EXPECT_EQ(headers,
+            QStringList({"剧名", "结果", "下一集", "上次检测", "变化"}));
+  const struct {
+    QString title;
+    QString next;
+  } cases[] = {{"甲", "第13集 2026-12-20"}, {"乙", ""}, {"丙", ""}};
+  for (const auto& c : cases) {
+    ASSERT_NE(Row(c.title), nullptr) << c.title.toStdString();
+    EXPECT_EQ(Row(c.title)->text(2), c.next) << c.title.toStdString();
+  }
+  list_->close();
+}
+
+// Every cell shows whole: each column is as wide as its widest cell and the
+// window as wide as the columns, so nothing needs scrolling sideways.
+TEST_F(ListWindowTest, ColumnsFitTheirContents) {
+  WriteList(
+      "{\"version\": 1, \"entries\": ["
+      "{\"title\": \"关于我转生变成史莱姆这档事 第三季 转生史莱姆日记\", "
+      "\"outcome\": \"airing\", \"status\": \"更新至：\", "
+      "\"episode\": \"第1089集\", \"lastChecked\": \"2026-12-13T10:00:00Z\", "
+      "\"nextEpisode\": \"第1090集\", \"nextAirDate\": \"2026-12-20\"},"
+      "{\"title\": \"乙\"}]}");
+  OpenList(SearchOnly("http://127.0.0.1:1/s?wd="));
+  const QFontMetrics metrics(rows_->font());
+  for (int row = 0; row < rows_->topLevelItemCount(); ++row) {
+    const QTreeWidgetItem* item = rows_->topLevelItem(row);
+    for (int column = 0; column < rows_->columnCount(); ++column) {
+      EXPECT_GE(rows_->header()->sectionSize(column),
+                metrics.horizontalAdvance(item->text(column)))
+          << item->text(column).toStdString();
+      EXPECT_GE(rows_->visualRect(rows_->model()->index(row, column)).width(),
+                metrics.horizontalAdvance(item->text(column)))
+          << item->text(column).toStdString();
+    }
+  }
+  EXPECT_GE(rows_->header()->sectionSize(3),
+            metrics.horizontalAdvance("2026-12-13 10:00"));
+  EXPECT_EQ(rows_->horizontalScrollBar()->maximum(), 0);
+  EXPECT_LE(list_->frameGeometry().width(),
+            list_->screen()->availableGeometry().width());
+  list_->close();
+}
+
 TEST_F(MainWindowTest, ClickRunsCheckAndSetsLabels) {
   ScriptedServer server(
       {Utf8Page(PageWithCard(CardSpans("已完结", "共26集"))),
@@ -593,6 +928,52 @@ TEST_F(MainWindowTest, NoCardShowsInformationBoxAndKeepsLabels) {
   EXPECT_EQ(seen.modality, Qt::ApplicationModal);
   EXPECT_EQ(status_->text(), "更新至：");
   EXPECT_EQ(episode_->text(), "第3集");
+}
+
+// The labels say where their answer came from: Bangumi's subject with its
+// page and the next episode when known, or the web search.
+TEST_F(MainWindowTest, LabelsDescribeTheSourceOfTheAnswer) {
+  using namespace std::chrono;
+  ScriptedServer search(
+      {Utf8Page(testing::PageWithoutCard()),
+       Utf8Page(testing::PageWithoutCard()),
+       Utf8Page(PageWithCard(CardSpans("更新至", "第1089集")))});
+  testing::BangumiStandIn bangumi(
+      {AiringSeries(),
+       testing::StandInSeries(8, "叛逆的鲁路修", "コードギアス", 25, 25,
+                              2006y / October / 5, weeks(1))});
+  Open(BothSources(search, bangumi));
+  // One window, one check after another: each answer replaces the last
+  // one's description.
+  const struct {
+    QString title;
+    QString status;
+    QString episode;
+    QString source;
+  } steps[] = {
+      {"葬送的芙莉莲", "更新至：", "第7集",
+       "来源：Bangumi《葬送的芙莉莲》 https://bgm.tv/subject/400602\n"
+       "下一集：第8集 2026-12-20"},
+      {"叛逆的鲁路修", "已完结：", "全25集",
+       "来源：Bangumi《叛逆的鲁路修》 https://bgm.tv/subject/8"},
+      {"海贼王", "更新至：", "第1089集", "来源：网页搜索"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.title.toStdString());
+    Check(step.title);
+    EXPECT_EQ(status_->text(), step.status);
+    EXPECT_EQ(episode_->text(), step.episode);
+    for (const QLabel* label : {status_, episode_}) {
+      EXPECT_EQ(label->toolTip(), step.source)
+          << label->objectName().toStdString();
+      EXPECT_EQ(label->accessibleDescription(), step.source)
+          << label->objectName().toStdString();
+    }
+  }
+  EXPECT_EQ(search.RequestCount(), 3);
+  for (const auto& request : bangumi.Requests()) {
+    EXPECT_EQ(request.Header("User-Agent"), "tvcheck/test");
+  }
 }
 
 TEST(ShowMessage, CaptionGivenOrDefault) {
