@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "check/verification_page.h"
 #include "regex/regex_object.h"
 #include "text/code_page.h"
 #include "text/text_between.h"
@@ -25,8 +26,8 @@ constexpr std::string_view kAiringCaption = "更新至：";
 constexpr std::string_view kFinishedCaption = "已完结：";
 constexpr std::string_view kFinishedWord = "已完结";
 
-constexpr std::array<std::string_view, 4> kOutcomeNames = {"airing", "finished",
-                                                           "no_card", "failed"};
+constexpr std::array<std::string_view, 5> kOutcomeNames = {
+    "airing", "finished", "no_card", "failed", "blocked"};
 
 // The second line of the message for a fetch that got no whole response.
 std::string FailureCause(const FetchResult& fetch, const Text& url) {
@@ -50,13 +51,19 @@ std::string FailureCause(const FetchResult& fetch, const Text& url) {
   return fetch.reason;
 }
 
-// Why a page without a card has none, when that is known: the fetch failed,
-// or the service answered with an error; else the title is not recognised.
+// Why a page without a card has none, when that is known: the service
+// asked for a verification, the fetch failed, or the service answered with
+// an error; else the title is not recognised.
 struct NoCard {
   CheckOutcomeKind kind;
   std::string message;
 };
 NoCard WhyNoCard(const FetchResult& fetch, const Text& url) {
+  if (!fetch.finalUrl.empty() &&
+      IsVerificationPage(fetch.finalUrl, fetch.page)) {
+    return {CheckOutcomeKind::kBlocked,
+            std::string(kBlockedMessage) + "\n" + fetch.finalUrl};
+  }
   if (fetch.failure != FetchFailure::kNone) {
     return {CheckOutcomeKind::kFailed,
             std::string(kUnreachableMessage) + "\n" + FailureCause(fetch, url)};
@@ -92,8 +99,9 @@ CheckOutcome CheckCommand(CheckView& view, std::string_view searchPrefix) {
   CheckOutcome outcome;
 
   outcome.title = view.TitleText();
-  const Text title = FromUtf8(outcome.title);
-  const Text encodedTitle = UrlEncode(title, /*keep=*/true, /*viaUtf8=*/true);
+  // The title's own UTF-8 bytes: a detour through GBK would turn whatever
+  // GBK cannot hold (Korean, emoji, rare CJK) into "?".
+  const Text encodedTitle = UrlEncode(outcome.title, /*keep=*/true);
   const Text url = JoinText(searchPrefix, encodedTitle);
   outcome.url = ToUtf8(url);
   // Only the page and how the fetch went are wanted: cookies, headers and
@@ -116,6 +124,9 @@ CheckOutcome CheckCommand(CheckView& view, std::string_view searchPrefix) {
   if (FindText(card, status, /*ignoreCase=*/false) == -1) {
     const NoCard noCard = WhyNoCard(fetch, url);
     outcome.kind = noCard.kind;
+    if (noCard.kind == CheckOutcomeKind::kBlocked) {
+      outcome.verificationUrl = fetch.finalUrl;
+    }
     view.ShowMessage(noCard.message);
   } else {
     outcome.cardFound = true;

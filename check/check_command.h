@@ -19,10 +19,17 @@ inline constexpr std::string_view kNotFoundMessage =
     "请输入正确的电视剧/动漫名";
 inline constexpr std::string_view kUnreachableMessage =
     "检测失败：无法连接到搜索服务，请检查网络连接。";
+// Followed by a second line: the verification page's address.
+inline constexpr std::string_view kBlockedMessage =
+    "检测失败：搜索服务要求安全验证，请稍后再试。";
+// What a title left unasked after a blocked answer says.
+inline constexpr std::string_view kNotCheckedBlockedMessage =
+    "未检测：搜索服务要求安全验证";
 
 // One check, start to end: reads the title from the view, fetches
 // searchPrefix + the UTF-8 percent-encoded title, and writes the outcome to
-// the view's labels. Without a card it shows a message instead: why the
+// the view's labels. Without a card it shows a message instead: that the
+// service asks for a safety verification (with the page's address), why the
 // service could not be asked, the service's error status, or, when the
 // service answered normally, that the title is not recognised. Returns what
 // it did and found.

@@ -15,9 +15,17 @@ enum class CheckOutcomeKind {
   kFinished,  // a card whose status word is "已完结"
   kNoCard,    // a page without a card: the title is not recognised
   kFailed,    // no card, and the fetch failed or the service answered >= 400
+  kBlocked,   // no card: the service asked for a safety verification
 };
 
-// "airing", "finished", "no_card" or "failed".
+// Whether the service said anything about the title: not when the fetch
+// failed, the service answered with an error, or it was blocked.
+inline bool GotAnswer(CheckOutcomeKind kind) {
+  return kind != CheckOutcomeKind::kFailed &&
+         kind != CheckOutcomeKind::kBlocked;
+}
+
+// "airing", "finished", "no_card", "failed" or "blocked".
 std::string_view OutcomeName(CheckOutcomeKind kind);
 // The kind so named, or nothing for any other text.
 std::optional<CheckOutcomeKind> OutcomeFromName(std::string_view name);
@@ -36,6 +44,8 @@ struct CheckOutcome {
   // libcurl's words when the fetch did not end normally, even when the card
   // was found in what arrived; "" otherwise.
   std::string fetchFailure;
+  // The verification page's address when blocked, else "".
+  std::string verificationUrl;
 };
 
 }  // namespace tvcheck

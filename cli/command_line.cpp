@@ -51,12 +51,15 @@ int RunCheck(const Arguments& args, const std::string& searchPrefix) {
   bool anyNoCard = false;
   bool anyFailed = false;
   bool first = true;
+  TitleChecker checker(searchPrefix);
   while (const std::optional<std::string> title = titles.Next()) {
-    if (!first) PauseBetweenRequests(args.intervalSeconds);
+    if (!first && checker.NextAsks()) {
+      PauseBetweenRequests(args.intervalSeconds);
+    }
     first = false;
-    const TitleResult result = CheckTitle(*title, searchPrefix);
+    const TitleResult result = checker.Check(*title);
     anyNoCard |= result.kind == CheckOutcomeKind::kNoCard;
-    anyFailed |= result.kind == CheckOutcomeKind::kFailed;
+    anyFailed |= !GotAnswer(result.kind);
     Print(stdout,
           args.json ? JsonLine(ResultJson(result)) : ResultLine(result));
   }

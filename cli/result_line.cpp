@@ -20,13 +20,21 @@ void Print(std::FILE* stream, const std::string& text) {
 }
 
 QJsonObject ResultJson(const TitleResult& result) {
+  // The labels are what the service said only when it showed a card; else
+  // they hold the window's resting text.
+  const bool card = result.kind == CheckOutcomeKind::kAiring ||
+                    result.kind == CheckOutcomeKind::kFinished;
+  const auto label = [card](const std::string& text) -> QJsonValue {
+    if (!card) return QJsonValue::Null;
+    return QString::fromStdString(text);
+  };
   return {
       {"title", QString::fromStdString(result.title)},
       {"outcome", QString::fromUtf8(
                       OutcomeName(result.kind).data(),
                       static_cast<qsizetype>(OutcomeName(result.kind).size()))},
-      {"status", QString::fromStdString(result.status)},
-      {"episode", QString::fromStdString(result.episode)},
+      {"status", label(result.status)},
+      {"episode", label(result.episode)},
       {"message", Utf8(result.message)},
   };
 }

@@ -108,11 +108,14 @@ int Run(const Arguments& args, const std::string& searchPrefix,
   bool warnedAboutNotifications = false;
   std::size_t reported = 0;
   WatchRunHooks hooks;
-  hooks.check = [&searchPrefix](const std::string& title) {
-    return CheckTitle(title, searchPrefix);
+  TitleChecker checker(searchPrefix);
+  hooks.check = [&checker](const std::string& title) {
+    return checker.Check(title);
   };
   if (args.intervalSeconds > 0) {
-    hooks.pause = [&args] { PauseBetweenRequests(args.intervalSeconds); };
+    hooks.pause = [&args, &checker] {
+      if (checker.NextAsks()) PauseBetweenRequests(args.intervalSeconds);
+    };
   }
   if (showProgress) {
     loggedBefore = qInstallMessageHandler(&EraseProgressThenLog);
@@ -127,7 +130,7 @@ int Run(const Arguments& args, const std::string& searchPrefix,
     ++reported;
     if (showProgress) Print(stderr, "\r\033[K");
     anyNoCard |= item.result.kind == CheckOutcomeKind::kNoCard;
-    anyFailed |= item.result.kind == CheckOutcomeKind::kFailed;
+    anyFailed |= !GotAnswer(item.result.kind);
     if (args.json) {
       QJsonObject object = ResultJson(item.result);
       object.insert("changed", !item.change.empty());

@@ -12,7 +12,12 @@ void LogCheck(const CheckOutcome& outcome) {
       << (outcome.cardFound ? "found" : "not found") << ", groups \""
       << QString::fromStdString(outcome.statusWord) << "\" \""
       << QString::fromStdString(outcome.episodeWord) << "\"";
-  if (!outcome.fetchFailure.empty()) {
+  if (outcome.kind == CheckOutcomeKind::kBlocked) {
+    qCWarning(lcCheck).noquote().nospace()
+        << "the search service answered " << QString::fromStdString(outcome.url)
+        << " with its safety-verification page "
+        << QString::fromStdString(outcome.verificationUrl);
+  } else if (!outcome.fetchFailure.empty()) {
     qCWarning(lcCheck).noquote().nospace()
         << "fetch of " << QString::fromStdString(outcome.url)
         << " failed: " << QString::fromStdString(outcome.fetchFailure);

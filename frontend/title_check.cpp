@@ -16,6 +16,19 @@ TitleResult CheckTitle(const std::string& title,
   return view.Result(outcome);
 }
 
+TitleResult TitleChecker::Check(const std::string& title) {
+  if (searchBlocked_) {
+    MemoryView unasked(title);
+    unasked.ShowMessage(std::string(kNotCheckedBlockedMessage));
+    CheckOutcome outcome;
+    outcome.kind = CheckOutcomeKind::kBlocked;
+    return unasked.Result(outcome);
+  }
+  TitleResult result = CheckTitle(title, searchPrefix_);
+  searchBlocked_ = result.kind == CheckOutcomeKind::kBlocked;
+  return result;
+}
+
 void PauseBetweenRequests(double seconds) {
   if (seconds <= 0) return;
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));

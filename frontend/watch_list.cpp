@@ -118,7 +118,7 @@ std::variant<WatchEntry, QString> ParseEntry(const QJsonValue& value,
     entry.outcome = OutcomeFromName(outcome.toString().toStdString());
   }
   if ((!outcome.isNull() && !outcome.isUndefined() && !entry.outcome) ||
-      entry.outcome == CheckOutcomeKind::kFailed) {
+      (entry.outcome && !GotAnswer(*entry.outcome))) {
     return EntryPlace(index, kOutcomeKey) +
            "应为 null 或 \"airing\"、\"finished\"、\"no_card\" 之一";
   }
@@ -373,7 +373,7 @@ TitleResult LastResult(const WatchEntry& entry) {
 
 std::string DescribeChange(const WatchEntry& stored,
                            const TitleResult& result) {
-  if (result.kind == CheckOutcomeKind::kFailed) return "";
+  if (!GotAnswer(result.kind)) return "";
   if (!stored.outcome) return "首次检测";
   const CheckOutcomeKind old = *stored.outcome;
   if (result.kind == CheckOutcomeKind::kFinished &&
@@ -394,7 +394,7 @@ std::string DescribeChange(const WatchEntry& stored,
 
 std::string RecordResult(WatchList& list, const TitleResult& result,
                          const QDateTime& now) {
-  if (result.kind == CheckOutcomeKind::kFailed) return "";
+  if (!GotAnswer(result.kind)) return "";
   WatchEntry* entry = list.Find(result.title);
   if (entry == nullptr) return "";
   QDateTime when = now.toUTC();

@@ -42,7 +42,7 @@ namespace tvcheck {
 struct WatchEntry {
   std::string title;  // UTF-8
   // What the last check that got an answer found; nothing: never checked.
-  // Never kFailed.
+  // Never kFailed or kBlocked.
   std::optional<CheckOutcomeKind> outcome;
   std::string status;  // the label texts then, UTF-8
   std::string episode;

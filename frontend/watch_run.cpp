@@ -35,7 +35,7 @@ std::optional<WatchListError> Save(const WatchListFile& file,
             item.previousEpisode = stored->episode;
           }
           item.change = RecordResult(list, item.result, checked.at);
-          anyRecorded |= item.result.kind != CheckOutcomeKind::kFailed;
+          anyRecorded |= GotAnswer(item.result.kind);
         }
         return anyRecorded;
       });

@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   # libraries
   libicu-dev libcurl4-openssl-dev libpcre2-dev qt6-base-dev qt6-qpa-plugins
-  libgl-dev libqt6svg6
+  libgl-dev libqt6svg6 nlohmann-json3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev nginx-light openssl nodejs
   xvfb xdotool x11-utils libx11-dev openbox wmctrl time

@@ -103,6 +103,7 @@ struct TransferResult {
   long httpStatus = 0;      // of the last response, 0 when none arrived
   FetchFailure failure = FetchFailure::kNone;
   std::string reason;
+  std::string finalUrl;  // of the last response
 };
 
 // Filled by libcurl's callbacks while a transfer runs. Redirect responses
@@ -222,6 +223,12 @@ void Perform(CURL* easy, Receiver& receiver, TransferResult& result) {
   if (result.arrived) {
     result.body = std::move(receiver.body);
     result.headerBlock = std::move(receiver.headerBlock);
+    char* finalUrl = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &finalUrl) ==
+            CURLE_OK &&
+        finalUrl != nullptr) {
+      result.finalUrl = finalUrl;
+    }
   }
 }
 
@@ -284,7 +291,6 @@ void SetUp(CURL* easy, const TransferRequest& request,
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings.stallSeconds);
-  curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
   curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &receiver);
@@ -308,6 +314,9 @@ TransferResult TransferHopByHop(CURL* easy, const TransferRequest& request,
                                 Receiver& receiver) {
   bool leftFirstHost = false;
   TransferResult result;
+  // The caller's proxy alone decides; the environment's bypass list must
+  // not send a hop around it.
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
   for (int hop = 0;; ++hop) {
     curl_easy_setopt(easy, CURLOPT_PROXY, HopProxy(hopUrl, request.proxy));
     curl_easy_setopt(easy, CURLOPT_URL, hopUrl.c_str());
@@ -362,11 +371,11 @@ TransferResult Transfer(const TransferRequest& request) {
       IsHttpsUrl(request.url) ? "https://" : "http://", UrlHost(request.url),
       ":", std::to_string(UrlPort(request.url)), UrlPath(request.url));
 
-  // Without a proxy libcurl follows redirects itself.
+  // Without a proxy of the caller's libcurl follows redirects itself, and
+  // takes each hop's proxy from the environment as the curl command does.
   if (request.proxy != nullptr) {
     return TransferHopByHop(easy.get(), request, hopUrl, headerList, receiver);
   }
-  curl_easy_setopt(easy.get(), CURLOPT_PROXY, "");
   curl_easy_setopt(easy.get(), CURLOPT_URL, hopUrl.c_str());
   curl_easy_setopt(easy.get(), CURLOPT_FOLLOWLOCATION,
                    request.followRedirects ? 1L : 0L);
@@ -425,67 +434,93 @@ Text PageText(std::string body, std::string_view rawHeaders) {
   return body;
 }
 
+Verb VerbOf(int method) {
+  return method == 0   ? Verb::kGet
+         : method == 1 ? Verb::kPost
+                       : Verb::kGetWithBody;
+}
+
+// One step's transfer as its variables stand, and the body it sends.
+struct StepRequest {
+  TransferRequest request;
+  Bytes body;
+};
+
+StepRequest MakeRequest(const FetchStep& step, Verb verb,
+                        const FetchVariables& vars,
+                        const HttpFetchOptions& options) {
+  StepRequest made;
+  TransferRequest& request = made.request;
+  request.url = step.url;
+  request.verb = verb;
+  request.agent = RequestAgent(vars.headers);
+  request.headerText = vars.headers;
+  AppendDefaultHeaderLines(request.headerText, step.url, vars.cookies);
+  made.body = vars.postBytes;
+  if (verb != Verb::kGet && made.body.data.empty()) {
+    made.body = TextToBytes(options.postText);
+  }
+  request.body = made.body.data;
+  request.useCookieStore = !step.cookiesGiven;
+  request.followRedirects = options.noRedirect == 0;
+  request.proxy = step.proxy;
+  return made;
+}
+
+// Takes what a response brought into the variables, and the page into the
+// result unless the response moved permanently: then it returns true, and
+// the location holds where to follow up.
+bool TakeResponse(StepRequest& made, TransferResult& transfer,
+                  bool cookiesGiven, FetchVariables& vars,
+                  FetchResult& result) {
+  vars.headers = std::move(made.request.headerText);
+  if (made.request.verb != Verb::kGet) vars.postBytes = std::move(made.body);
+  vars.rawHeaders = std::move(transfer.headerBlock);
+  HeaderScan scan = ScanHeaders(vars.rawHeaders);
+  if (scan.location) vars.location = std::move(*scan.location);
+  vars.newCookies = std::move(scan.newCookies);
+  if (cookiesGiven) MergeCookies(vars.cookies, vars.newCookies);
+  if (vars.location.empty()) vars.location = vars.rawHeaders;
+  if (scan.movedPermanently) return true;
+  result.page = PageText(std::move(transfer.body), vars.rawHeaders);
+  return false;
+}
+
 FetchResult Fetch(const Text& url, const HttpFetchOptions& options) {
   FetchVariables vars = FetchVariables::Read(options);
-  const Verb verb = options.method == 0   ? Verb::kGet
-                    : options.method == 1 ? Verb::kPost
-                                          : Verb::kGetWithBody;
-  const Text noProxy;
+  const Verb verb = VerbOf(options.method);
   FetchStep step{url, options.cookies != nullptr, options.proxy};
   FetchResult result;
 
   for (int followUps = 0;; ++followUps) {
     if (followUps > internal::kMaxMovedFollowUps) {
       result.page.clear();
+      result.finalUrl.clear();
       result.failure = FetchFailure::kTooManyRedirects;
       result.reason = "Maximum (" +
                       std::to_string(internal::kMaxMovedFollowUps) +
                       ") moved-permanently follow-ups made";
       break;
     }
-    TransferRequest request;
-    request.url = step.url;
-    request.verb = verb;
-    request.agent = RequestAgent(vars.headers);
-    request.headerText = vars.headers;
-    AppendDefaultHeaderLines(request.headerText, step.url, vars.cookies);
-    Bytes body = vars.postBytes;
-    if (verb != Verb::kGet && body.data.empty()) {
-      body = TextToBytes(options.postText);
-    }
-    request.body = body.data;
-    request.useCookieStore = !step.cookiesGiven;
-    request.followRedirects = options.noRedirect == 0;
-    request.proxy = step.proxy;
-
-    TransferResult transfer = Transfer(request);
+    StepRequest made = MakeRequest(step, verb, vars, options);
+    TransferResult transfer = Transfer(made.request);
     if (transfer.httpStatus != 0) result.httpStatus = transfer.httpStatus;
     result.failure = transfer.failure;
     result.reason = std::move(transfer.reason);
+    result.finalUrl = std::move(transfer.finalUrl);
     if (!transfer.arrived) {
       result.page.clear();  // no response: every output keeps its value
       break;
     }
-
-    vars.headers = std::move(request.headerText);
-    if (verb != Verb::kGet) vars.postBytes = std::move(body);
-    vars.rawHeaders = std::move(transfer.headerBlock);
-    HeaderScan scan = ScanHeaders(vars.rawHeaders);
-    if (scan.location) vars.location = std::move(*scan.location);
-    vars.newCookies = std::move(scan.newCookies);
-    if (step.cookiesGiven) MergeCookies(vars.cookies, vars.newCookies);
-    if (vars.location.empty()) vars.location = vars.rawHeaders;
-
-    if (!scan.movedPermanently) {
-      result.page = PageText(std::move(transfer.body), vars.rawHeaders);
-      break;
-    }
+    if (!TakeResponse(made, transfer, step.cookiesGiven, vars, result)) break;
     // The follow-up continues with this request's variables, and always
-    // with cookies and a proxy given, as a caller passing them on would.
+    // with cookies given, as a caller passing them on would. Without a
+    // proxy of the caller's it goes where the environment says, as every
+    // request of the program's own does.
     step.url = JoinText(vars.location, UrlPath(step.url));
     vars.location.clear();
     step.cookiesGiven = true;
-    step.proxy = options.proxy ? options.proxy : &noProxy;
+    step.proxy = options.proxy;
   }
   vars.WriteBack(options);
   return result;
@@ -511,6 +546,37 @@ FetchResult FetchPage(const Text& url, const HttpFetchOptions& options) {
 
 Text HttpFetch(const Text& url, const HttpFetchOptions& options) {
   return FetchPage(url, options).page;
+}
+
+ByteResponse FetchBytes(const ByteRequest& request) {
+  TransferRequest transferRequest;
+  transferRequest.url = request.url;
+  if (request.method == "POST") {
+    transferRequest.verb = Verb::kPost;
+  } else if (request.method != "GET") {
+    ByteResponse refused;
+    refused.failure = FetchFailure::kOther;
+    refused.reason = "unsupported method " + request.method;
+    return refused;
+  }
+  transferRequest.body = request.body;
+  for (const std::string& line : request.headerLines) {
+    transferRequest.headerText += line;
+    transferRequest.headerText += "\r\n";
+  }
+  transferRequest.agent = request.userAgent;
+  transferRequest.useCookieStore = false;
+
+  TransferResult transfer = Transfer(transferRequest);
+  ByteResponse response;
+  response.httpStatus = transfer.httpStatus;
+  response.failure = transfer.failure;
+  response.reason = std::move(transfer.reason);
+  if (transfer.arrived) {
+    response.body = std::move(transfer.body);
+    response.finalUrl = std::move(transfer.finalUrl);
+  }
+  return response;
 }
 
 }  // namespace tvcheck

@@ -1,10 +1,14 @@
 // Fetching one web page over HTTP or HTTPS: FetchPage tells what happened,
-// HttpFetch gives the page alone ("" on every failure).
+// HttpFetch gives the page alone ("" on every failure). Unless a caller
+// names a proxy, requests go through the proxies of the environment exactly
+// as the curl command's do (http_proxy, https_proxy, all_proxy, no_proxy and
+// their upper-case forms but HTTP_PROXY).
 #ifndef TVCHECK_WEB_HTTP_FETCH_H_
 #define TVCHECK_WEB_HTTP_FETCH_H_
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "text/text.h"
 
@@ -51,6 +55,9 @@ struct FetchResult {
   FetchFailure failure = FetchFailure::kNone;
   // libcurl's own words for the failure ("" when there was none).
   std::string reason;
+  // The address of the last response, after every redirect; "" when no
+  // response arrived.
+  std::string finalUrl;
 };
 
 // One fetch with everything that is known about how it went. Outputs of
@@ -63,6 +70,27 @@ FetchResult FetchPage(const Text& url, const HttpFetchOptions& options = {});
 // redirects) the result is "" and no output is written; a body cut short
 // gives what arrived. The page of FetchPage.
 Text HttpFetch(const Text& url, const HttpFetchOptions& options = {});
+
+// A request of the program's own to a web API, in bytes as they travel
+// (UTF-8 JSON, say): no cookies, no default header lines, redirects
+// followed, certificates verified.
+struct ByteRequest {
+  std::string url;
+  std::string method = "GET";  // "GET" or "POST"
+  std::string body;
+  std::vector<std::string> headerLines;  // "Content-Type: application/json"
+  std::string userAgent;
+};
+
+struct ByteResponse {
+  std::string body;  // exactly as it arrived
+  long httpStatus = 0;
+  FetchFailure failure = FetchFailure::kNone;
+  std::string reason;
+  std::string finalUrl;
+};
+
+ByteResponse FetchBytes(const ByteRequest& request);
 
 }  // namespace tvcheck
 

@@ -14,6 +14,7 @@
 #include "frontend/watch_list.h"
 #include "frontend/watch_run.h"
 #include "window/busy.h"
+#include "window/message_box.h"
 
 namespace tvcheck {
 namespace {
@@ -93,11 +94,15 @@ void WatchListWindow::OnCheckAll() {
   running_ = true;
   lastRunChanges_.clear();
   std::map<std::string, std::string> changes;
+  std::optional<std::string> blockedMessage;
+  TitleChecker checker(searchPrefix_);
   WatchRunHooks hooks;
-  hooks.check = [this](const std::string& title) {
-    return CheckTitle(title, searchPrefix_);
+  hooks.check = [&checker](const std::string& title) {
+    return checker.Check(title);
   };
-  hooks.pause = [seconds = intervalSeconds_] { PauseBetweenRequests(seconds); };
+  hooks.pause = [seconds = intervalSeconds_, &checker] {
+    if (checker.NextAsks()) PauseBetweenRequests(seconds);
+  };
   hooks.progress = [this](std::size_t index, std::size_t count,
                           const std::string& title) {
     const QString text = QStringLiteral("正在检测：%1（%2/%3）")
@@ -109,8 +114,13 @@ void WatchListWindow::OnCheckAll() {
         Qt::QueuedConnection);
   };
   // Runs on the worker thread; read by this one only after the run.
-  hooks.done = [&changes](const WatchRunItem& item) {
+  hooks.done = [&changes, &blockedMessage](const WatchRunItem& item) {
     if (!item.change.empty()) changes[item.result.title] = item.change;
+    // The first blocked answer's message, with the verification address;
+    // the titles left unasked after it need not say so again.
+    if (item.result.kind == CheckOutcomeKind::kBlocked && !blockedMessage) {
+      blockedMessage = item.result.message;
+    }
   };
   std::optional<WatchListError> error;
   RunWhileBusy(*this, [&] { error = RunWatchList(WatchListFile(), hooks); });
@@ -121,6 +131,7 @@ void WatchListWindow::OnCheckAll() {
                                  .arg(lastRunChanges_.size()));
   running_ = false;
   if (error) ShowWatchListError(this, *error);
+  if (blockedMessage) ShowMessage(Utf8(*blockedMessage));
   Refresh();
   if (closePending_) {
     closePending_ = false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "check/verification_page.h"
 #include "tests/check/page_fixtures.h"
 #include "tests/support/recording_view.h"
 #include "tests/support/scripted_server.h"
@@ -20,6 +21,8 @@ using testing::RecordingView;
 using testing::ScriptedServer;
 
 const char kNotFound[] = "message 请输入正确的电视剧/动漫名";
+const char kBlocked[] =
+    "message 检测失败：搜索服务要求安全验证，请稍后再试。\n";
 const char kRefused[] =
     "message 检测失败：无法连接到搜索服务，请检查网络连接。\n连接被拒绝";
 
@@ -39,6 +42,7 @@ CheckOutcomeKind KindShown(const std::vector<std::string>& calls) {
   if (calls.back() == "status 已完结：") return CheckOutcomeKind::kFinished;
   if (calls.back().starts_with("episode ")) return CheckOutcomeKind::kAiring;
   if (calls.back() == kNotFound) return CheckOutcomeKind::kNoCard;
+  if (calls.back().starts_with(kBlocked)) return CheckOutcomeKind::kBlocked;
   return CheckOutcomeKind::kFailed;
 }
 
@@ -162,6 +166,47 @@ std::vector<Case> Cases() {
        {"status 更新至：", "episode ", "status 已完结："},
        "已完结：",
        ""},
+      // Titles GBK cannot hold go out as their own UTF-8 bytes.
+      {"KoreanTitle",
+       "사랑의 불시착",
+       PageWithCard(CardSpans("已完结", "全16集")),
+       "/s?wd=%EC%82%AC%EB%9E%91%EC%9D%98%20%EB%B6%88%EC%8B%9C%EC%B0%A9",
+       {"status 更新至：", "episode 全16集", "status 已完结："},
+       "已完结：",
+       "全16集"},
+      {"EmojiAndRareHanTitle",
+       "\xF0\x9F\x90\xB1\xF0\xA0\x80\x80",  // U+1F431, U+20000
+       testing::PageWithoutCard(),
+       "/s?wd=%F0%9F%90%B1%F0%A0%80%80",
+       {kNotFound},
+       "更新至：",
+       ""},
+      // The verification page: its address is the second line ({URL} stands
+      // for the server's).
+      {"VerificationTitleIsBlocked",
+       "abc",
+       "<html><head><title>百度安全验证</title></head><body>请完成验证"
+       "</body></html>",
+       "/s?wd=abc",
+       {std::string(kBlocked) + "{URL}/s?wd=abc"},
+       "更新至：",
+       ""},
+      {"CardWinsOverVerificationTitle",
+       "abc",
+       "<title>百度安全验证</title>" +
+           PageWithCard(CardSpans("更新至", "第3集") + "百度安全验证"),
+       "/s?wd=abc",
+       {"status 更新至：", "episode 第3集"},
+       "更新至：",
+       "第3集"},
+      {"PhraseOutsideTheTitleIsNotBlocked",
+       "abc",
+       "<html><head><title>搜索结果</title></head><body>什么是百度安全验证？"
+       "</body></html>",
+       "/s?wd=abc",
+       {kNotFound},
+       "更新至：",
+       ""},
       {"TitleWithSpacesPercentEncodedAsUtf8",
        " 海贼 王 One-Piece.2 ",
        PageWithCard(CardSpans("更新至", "第2集")),
@@ -199,7 +244,12 @@ TEST_P(CheckCommandTest, Outcome) {
               "GET " + c.requestTarget + " HTTP/1.1");
   }
   std::vector<std::string> expected = {"fetch"};
-  expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+  for (std::string call : c.calls) {
+    if (const auto at = call.find("{URL}"); at != std::string::npos) {
+      call.replace(at, 5, server->Url(""));
+    }
+    expected.push_back(call);
+  }
   EXPECT_THAT(view.calls, ElementsAreArray(expected));
   EXPECT_EQ(view.status, c.status);
   EXPECT_EQ(view.episode, c.episode);
@@ -240,6 +290,43 @@ TEST(CheckCommandSequence, LabelsCarryOverBetweenChecks) {
   EXPECT_EQ(view.status, "更新至：");
   EXPECT_EQ(view.episode, "第7集");
   EXPECT_EQ(server.RequestCount(), 3);
+}
+
+// A redirect into the verification pages: blocked, with the address the
+// redirect led to, and not the title's fault.
+TEST(CheckCommandBlocked, RedirectIntoCaptchaPathIsBlocked) {
+  ScriptedServer server({});
+  const std::string captcha =
+      server.Url("/static/captcha/tuxing.html?ak=1&backurl=%2Fs%3Fwd%3Dabc");
+  server.SetResponses({testing::HttpResponse("", {"Location: " + captcha},
+                                             "HTTP/1.1 302 Found"),
+                       testing::Utf8Page("<html><body>验证</body></html>")});
+  RecordingView view("abc");
+  const CheckOutcome outcome = CheckCommand(
+      view, SearchAddressPrefix("127.0.0.1:" + std::to_string(server.Port())));
+  EXPECT_EQ(outcome.kind, CheckOutcomeKind::kBlocked);
+  EXPECT_EQ(outcome.verificationUrl, captcha);
+  EXPECT_THAT(view.calls, ElementsAreArray(std::vector<std::string>{
+                              "fetch", std::string(kBlocked) + captcha}));
+  EXPECT_EQ(server.RequestCount(), 2);
+}
+
+TEST(CheckCommandBlocked, VerificationAddresses) {
+  const struct {
+    const char* url;
+    bool blocked;
+  } cases[] = {
+      {"https://wappass.baidu.com/static/captcha/tuxing.html?ak=1", true},
+      {"https://wappass.baidu.com/", true},
+      {"http://127.0.0.1:80/static/captcha/x", true},
+      {"http://www.baidu.com/s?wd=/static/captcha/", false},
+      {"http://www.baidu.com/s?wd=wappass.x", false},
+      {"http://mywappass.example/", false},
+      {"http://www.baidu.com/static/captchas/x", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsVerificationPage(c.url, ""), c.blocked) << c.url;
+  }
 }
 
 TEST(SearchAddressPrefix, HostWithAndWithoutPort) {

@@ -69,8 +69,9 @@ struct Row {
   std::string result;                   // the column after the title
   int exitCode;
   const char* outcome;
-  std::string status;
-  std::string episode;
+  // What the JSON says the service said: null unless it showed a card.
+  std::optional<std::string> status;
+  std::optional<std::string> episode;
   std::optional<std::string> message;
 };
 
@@ -81,16 +82,16 @@ std::vector<Row> Rows() {
       {"Finished", Response(PageWithCard(CardSpans("已完结", "全25集"))),
        "已完结：全25集", 0, "finished", "已完结：", "全25集", std::nullopt},
       {"NoCard", Response(testing::PageWithoutCard()),
-       "请输入正确的电视剧/动漫名", 1, "no_card", "更新至：", "",
+       "请输入正确的电视剧/动漫名", 1, "no_card", std::nullopt, std::nullopt,
        "请输入正确的电视剧/动漫名"},
       {"CardWithoutMatch", Response(PageWithCard("<div>nothing</div>")),
        "更新至：", 0, "airing", "更新至：", "", std::nullopt},
       {"ClosedPort", std::nullopt, kUnreachable + " 连接被拒绝", 2, "failed",
-       "更新至：", "", kUnreachable + "\n连接被拒绝"},
+       std::nullopt, std::nullopt, kUnreachable + "\n连接被拒绝"},
       {"ServiceError",
        Response("<html>busy</html>", "HTTP/1.1 503 Service Unavailable"),
-       "检测失败：搜索服务返回错误（HTTP 503）。", 2, "failed", "更新至：", "",
-       "检测失败：搜索服务返回错误（HTTP 503）。"},
+       "检测失败：搜索服务返回错误（HTTP 503）。", 2, "failed", std::nullopt,
+       std::nullopt, "检测失败：搜索服务返回错误（HTTP 503）。"},
   };
 }
 
@@ -118,8 +119,14 @@ TEST_P(CheckOutcomeTest, LineJsonAndExitStatus) {
   const QJsonObject object = ParseJson(lines[0]);
   EXPECT_EQ(object.value("title").toString(), "海贼王");
   EXPECT_EQ(object.value("outcome").toString(), row.outcome);
-  EXPECT_EQ(object.value("status").toString().toStdString(), row.status);
-  EXPECT_EQ(object.value("episode").toString().toStdString(), row.episode);
+  for (const auto& [key, expected] :
+       {std::pair{"status", row.status}, std::pair{"episode", row.episode}}) {
+    if (expected) {
+      EXPECT_EQ(object.value(key).toString().toStdString(), *expected) << key;
+    } else {
+      EXPECT_TRUE(object.value(key).isNull()) << key;
+    }
+  }
   if (row.message) {
     EXPECT_EQ(object.value("message").toString().toStdString(), *row.message);
   } else {
@@ -144,6 +151,82 @@ TEST(CheckCommandLine, TitleWithSpacesAndSymbolsIsSentPercentEncoded) {
   EXPECT_EQ(testing::RequestLine(server.Requests()[0]),
             "GET /s?wd=%20%E6%B5%B7%E8%B4%BC%20%E7%8E%8B%20%26%3F%23%2F%2B%25"
             "%27%22%3Cx%3E%20 HTTP/1.1");
+}
+
+TEST(CheckCommandLine, TitlesOutsideGbkKeepEveryCharacter) {
+  ScriptedServer server({Response(PageWithCard(CardSpans("已完结", "全16集")))},
+                        ScriptedServer::Always());
+  const std::string korean = "사랑의 불시착";
+  const std::string emoji = "\xF0\x9F\x8E\xAC";  // U+1F3AC
+  const ProgramRun run =
+      Tvcheck(server.Port(), {"check", "--interval", "0", korean, emoji});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            korean + "\t已完结：全16集\n" + emoji + "\t已完结：全16集\n");
+  const std::vector<std::string> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(
+      testing::RequestLine(requests[0]),
+      "GET /s?wd=%EC%82%AC%EB%9E%91%EC%9D%98%20%EB%B6%88%EC%8B%9C%EC%B0%A9"
+      " HTTP/1.1");
+  EXPECT_EQ(testing::RequestLine(requests[1]),
+            "GET /s?wd=%F0%9F%8E%AC HTTP/1.1");
+}
+
+// After the service asks for a verification the titles left are not asked:
+// asking only keeps the block going.
+TEST(CheckCommandLine, BlockedAnswerLeavesTheRestUnasked) {
+  ScriptedServer server({});
+  const std::string captcha =
+      server.Url("/static/captcha/tuxing.html?ak=1&backurl=x");
+  server.SetResponses(
+      {Response(PageWithCard(CardSpans("更新至", "第7集"))),
+       HttpResponse("", {"Location: " + captcha}, "HTTP/1.1 302 Found"),
+       Response("<html><body>验证</body></html>")});
+  const std::string blocked =
+      "检测失败：搜索服务要求安全验证，请稍后再试。 " + captcha;
+  const ProgramRun run = Tvcheck(
+      server.Port(), {"check", "--interval", "0", "甲", "乙", "丙", "丁"});
+  EXPECT_EQ(run.exitCode, 2) << run.err;
+  EXPECT_THAT(Lines(run.out), ElementsAre("甲\t更新至：第7集", "乙\t" + blocked,
+                                          "丙\t未检测：搜索服务要求安全验证",
+                                          "丁\t未检测：搜索服务要求安全验证"));
+  EXPECT_EQ(server.RequestCount(), 3);
+  EXPECT_THAT(run.err, HasSubstr(captcha));  // the tvcheck.check warning
+
+  server.SetResponses({Response("<title>百度安全验证</title>")});
+  const ProgramRun json = Tvcheck(
+      server.Port(), {"check", "--json", "--interval", "0", "甲", "乙"});
+  EXPECT_EQ(json.exitCode, 2);
+  const std::vector<std::string> lines = Lines(json.out);
+  ASSERT_EQ(lines.size(), 2u) << json.out;
+  for (const std::string& line : lines) {
+    const QJsonObject object = ParseJson(line);
+    EXPECT_EQ(object.value("outcome").toString(), "blocked");
+    EXPECT_TRUE(object.value("status").isNull());
+  }
+  EXPECT_EQ(ParseJson(lines[1]).value("message").toString(),
+            "未检测：搜索服务要求安全验证");
+}
+
+// Behind a proxy the check goes as the curl command would: the proxy named
+// by http_proxy gets the whole address.
+TEST(CheckCommandLine, HttpProxyOfTheEnvironmentCarriesTheCheck) {
+  ScriptedServer proxy({Response(PageWithCard(CardSpans("更新至", "第3集")))},
+                       ScriptedServer::Always());
+  const ProgramRun run =
+      RunProgramWith({"check", "海贼王"},
+                     {{"TVCHECK_TEST_SEARCH_HOST", "search.tvcheck.invalid"},
+                      {"http_proxy", proxy.Url("")},
+                      {"no_proxy", ""},
+                      {"NO_PROXY", ""},
+                      {"LC_ALL", "C"}});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "海贼王\t更新至：第3集\n");
+  ASSERT_EQ(proxy.RequestCount(), 1);
+  EXPECT_EQ(testing::RequestLine(proxy.Requests()[0]),
+            "GET http://search.tvcheck.invalid/s?wd=%E6%B5%B7%E8%B4%BC%E7%8E%8B"
+            " HTTP/1.1");
 }
 
 TEST(CheckCommandLine, EmptyTitleIsCheckedLikeAnyOther) {

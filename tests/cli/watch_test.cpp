@@ -21,6 +21,7 @@
 #include "tests/check/page_fixtures.h"
 #include "tests/cli/program_run.h"
 #include "tests/support/page_server.h"
+#include "tests/support/scripted_server.h"
 
 namespace tvcheck {
 namespace {
@@ -203,6 +204,39 @@ TEST_F(WatchTest, AFailedFetchKeepsTheStoredResult) {
   Serve("更新至", "第11集");
   EXPECT_THAT(Lines(Tvcheck({"watch", "run", "--interval", "0"}).out),
               ElementsAre("甲\t更新至：第11集", "乙\t更新至：第11集"));
+}
+
+// Blocked by the second title: the third is never asked, both keep their
+// stored results, and the next run asks again.
+TEST_F(WatchTest, ABlockedAnswerEndsTheRequestsOfTheRun) {
+  Tvcheck({"watch", "add", "甲", "乙", "丙"});
+  Tvcheck({"watch", "run", "--interval", "0"});
+  const WatchList before = StoredList();
+
+  testing::ScriptedServer blocking(
+      {testing::Utf8Page(PageWithCard(CardSpans("更新至", "第12集"))),
+       testing::Utf8Page("<html><head><title>百度安全验证</title></head>"
+                         "</html>")});
+  std::map<std::string, std::string> env = Env();
+  env["TVCHECK_TEST_SEARCH_HOST"] =
+      "127.0.0.1:" + std::to_string(blocking.Port());
+  const ProgramRun run =
+      testing::RunProgramWith({"watch", "run", "--interval", "0"}, env);
+  EXPECT_EQ(run.exitCode, 2) << run.err;
+  EXPECT_THAT(Lines(run.out),
+              ElementsAre("甲\t更新至：第12集\t第11集 → 第12集",
+                          "乙\t检测失败：搜索服务要求安全验证，请稍后再试。 " +
+                              blocking.Url("/s?wd=%E4%B9%99"),
+                          "丙\t未检测：搜索服务要求安全验证"));
+  EXPECT_EQ(blocking.RequestCount(), 2);
+  const WatchList after = StoredList();
+  ASSERT_EQ(after.entries.size(), 3u);
+  EXPECT_EQ(after.entries[0].episode, "第12集");
+  for (std::size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(after.entries[i].episode, "第11集");
+    EXPECT_EQ(after.entries[i].lastChecked, before.entries[i].lastChecked);
+  }
+  EXPECT_EQ(Tvcheck({"watch", "run", "--interval", "0"}).exitCode, 0);
 }
 
 // The exit statuses follow check's: a title without a card gives 1.

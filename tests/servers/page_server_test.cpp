@@ -5,27 +5,18 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/servers/helper_program.h"
 #include "tests/support/http_message.h"
 #include "web/http_fetch.h"
-
-extern char** environ;
 
 namespace tvcheck {
 namespace {
@@ -126,65 +117,25 @@ TEST(PageServerTest, FixedPortIsWaitedForWhileAnotherServerHoldsIt) {
 
 // The helper program, run on a file; its standard output is read line by
 // line.
-class HelperProgramTest : public ::testing::Test {
+class PageProgramTest : public testing::HelperProgramTest {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tvcheck_page_server_test." + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
+    HelperProgramTest::SetUp();
     file_ = dir_ / "page.html";
   }
 
-  void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0) close(out_);
-    std::filesystem::remove_all(dir_);
-  }
-
   void WriteFile(const std::string& bytes) {
-    std::ofstream(file_, std::ios::binary | std::ios::trunc) << bytes;
+    HelperProgramTest::WriteFile(file_, bytes);
   }
 
   void Start(std::vector<std::string> args) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    args.insert(args.begin(), TVCHECK_TEST_PAGE_SERVER);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const int failed =
-        posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    out_ = fds[0];
-    ASSERT_EQ(failed, 0);
+    HelperProgramTest::Start(TVCHECK_TEST_PAGE_SERVER, std::move(args));
   }
 
-  // The next line the program printed, or "" after ten seconds of silence.
-  std::string NextLine() {
-    std::string line;
-    char c = 0;
-    pollfd wait{out_, POLLIN, 0};
-    while (poll(&wait, 1, 10000) > 0 && read(out_, &c, 1) == 1 && c != '\n') {
-      line += c;
-    }
-    return line;
-  }
-
-  std::filesystem::path dir_;
   std::filesystem::path file_;
-  pid_t pid_ = -1;
-  int out_ = -1;
 };
 
-TEST_F(HelperProgramTest, ServesTheFileAsItIsAtEachRequest) {
+TEST_F(PageProgramTest, ServesTheFileAsItIsAtEachRequest) {
   WriteFile("<p>one</p>");
   Start({file_.string()});
   const std::string port = NextLine();
@@ -208,7 +159,7 @@ TEST_F(HelperProgramTest, ServesTheFileAsItIsAtEachRequest) {
   EXPECT_EQ(NextLine(), "/none");
 }
 
-TEST_F(HelperProgramTest, ServesOnTheGivenPort) {
+TEST_F(PageProgramTest, ServesOnTheGivenPort) {
   WriteFile("fixed");
   const int port = testing::FreeLoopbackPort();
   Start({file_.string(), std::to_string(port)});
@@ -217,13 +168,9 @@ TEST_F(HelperProgramTest, ServesOnTheGivenPort) {
             "fixed");
 }
 
-TEST_F(HelperProgramTest, WrongArgumentsAreRefused) {
+TEST_F(PageProgramTest, WrongArgumentsAreRefused) {
   Start({});
-  int status = 0;
-  ASSERT_EQ(waitpid(pid_, &status, 0), pid_);
-  pid_ = -1;
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(ExitStatus(), 2);
   EXPECT_EQ(NextLine(), "");
 }
 

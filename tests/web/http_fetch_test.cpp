@@ -34,6 +34,12 @@ const std::string kDefaultLines =
     "\r\nAccept: */*\r\nAccept-Language: zh-cn"
     "\r\nContent-Type: application/x-www-form-urlencoded";
 
+// An address on which nothing listens.
+std::string ClosedUrl() {
+  return "http://127.0.0.1:" + std::to_string(testing::FreeLoopbackPort()) +
+         "/";
+}
+
 std::string HostLine(const ScriptedServer& server) {
   return "Host: 127.0.0.1:" + std::to_string(server.Port());
 }
@@ -436,13 +442,110 @@ TEST_F(HttpFetchTest, AGivenProxyCarriesPlainHttpRequests) {
                 "\r\nReferer: " + url + kDefaultLines);
   EXPECT_EQ(target.RequestCount(), 0);
 
-  // An empty proxy, or none, goes direct whatever the environment says.
+  // An empty proxy goes direct whatever the environment says.
   const Text empty;
   setenv("http_proxy", ("http://" + proxy).c_str(), 1);
   EXPECT_EQ(HttpFetch(url, {.proxy = &empty}), "direct");
-  EXPECT_EQ(HttpFetch(url), "direct");
   unsetenv("http_proxy");
   EXPECT_EQ(proxyServer.RequestCount(), 1);
+}
+
+// Without a proxy of the caller's, the environment decides as it does for
+// the curl command: lower-case http_proxy only, the others in either case,
+// and no_proxy exempting hosts.
+TEST_F(HttpFetchTest, WithoutAGivenProxyTheEnvironmentDecides) {
+  ScriptedServer target({HttpResponse("direct")}, ScriptedServer::Always());
+  ScriptedServer proxyServer({HttpResponse("via proxy")},
+                             ScriptedServer::Always());
+  const std::string proxyUrl = proxyServer.Url("");
+  const Text url = target.Url("/p?q=1");
+  const char* const names[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
+                               "HTTPS_PROXY", "all_proxy",  "ALL_PROXY",
+                               "no_proxy",    "NO_PROXY"};
+  const struct {
+    std::vector<std::pair<const char*, std::string>> env;
+    const char* expected;
+  } cases[] = {
+      {{}, "direct"},
+      {{{"http_proxy", proxyUrl}}, "via proxy"},
+      {{{"HTTP_PROXY", proxyUrl}}, "direct"},
+      {{{"https_proxy", proxyUrl}}, "direct"},
+      {{{"all_proxy", proxyUrl}}, "via proxy"},
+      {{{"ALL_PROXY", proxyUrl}}, "via proxy"},
+      {{{"http_proxy", proxyUrl}, {"no_proxy", "127.0.0.1"}}, "direct"},
+      {{{"http_proxy", proxyUrl}, {"NO_PROXY", "*"}}, "direct"},
+      {{{"all_proxy", proxyUrl}, {"no_proxy", "example.com"}}, "via proxy"},
+  };
+  for (const auto& c : cases) {
+    for (const char* name : names) unsetenv(name);
+    std::string said;
+    for (const auto& [name, value] : c.env) {
+      setenv(name, value.c_str(), 1);
+      said += std::string(name) + "=" + value + " ";
+    }
+    const int before = proxyServer.RequestCount();
+    EXPECT_EQ(HttpFetch(url), c.expected) << said;
+    if (std::string_view(c.expected) == "via proxy") {
+      ASSERT_EQ(proxyServer.RequestCount(), before + 1) << said;
+      // A proxy is asked for the whole address.
+      EXPECT_TRUE(RequestHead(proxyServer.Requests().back())
+                      .starts_with("GET " + url + " HTTP/1.1\r\n"))
+          << said << RequestHead(proxyServer.Requests().back());
+    }
+  }
+  for (const char* name : names) unsetenv(name);
+}
+
+TEST_F(HttpFetchTest, FinalUrlIsTheLastResponsesAddress) {
+  ScriptedServer server({});
+  const std::string next = server.Url("/next?a=1");
+  server.SetResponses(
+      {HttpResponse("", {"Location: " + next}, "HTTP/1.1 302 Found"),
+       HttpResponse("there")});
+  const FetchResult fetched = FetchPage(server.Url("/first"));
+  EXPECT_EQ(fetched.page, "there");
+  EXPECT_EQ(fetched.finalUrl, next);
+  EXPECT_EQ(FetchPage(ClosedUrl()).finalUrl, "");
+}
+
+// Bytes out and bytes back, untouched: a UTF-8 JSON body is not turned into
+// GBK, the agent is the caller's, and no default lines or cookies are sent.
+TEST_F(HttpFetchTest, FetchBytesSendsAndReturnsBytesAsTheyAre) {
+  const std::string json = "{\"name\":\"사랑의 불시착 \xF0\x9F\x8E\xAC\"}";
+  ScriptedServer server(
+      {HttpResponse(json, {"Content-Type: application/json; charset=utf-8",
+                           "Set-Cookie: a=1"}),
+       HttpResponse(json, {}, "HTTP/1.1 429 Too Many Requests")});
+  const ByteResponse posted =
+      FetchBytes({.url = server.Url("/v0/x?limit=10"),
+                  .method = "POST",
+                  .body = json,
+                  .headerLines = {"Content-Type: application/json"},
+                  .userAgent = "tvcheck/9.9"});
+  EXPECT_EQ(posted.httpStatus, 200);
+  EXPECT_EQ(posted.failure, FetchFailure::kNone);
+  EXPECT_EQ(posted.body, json);
+  const ByteResponse limited =
+      FetchBytes({.url = server.Url("/v0/y"), .userAgent = "tvcheck/9.9"});
+  EXPECT_EQ(limited.httpStatus, 429);
+  EXPECT_EQ(limited.body, json);
+
+  const std::vector<std::string> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(RequestHead(requests[0]), "POST /v0/x?limit=10 HTTP/1.1\r\n" +
+                                          HostLine(server) +
+                                          "\r\nUser-Agent: tvcheck/9.9\r\n"
+                                          "Content-Type: application/json\r\n"
+                                          "Content-Length: " +
+                                          std::to_string(json.size()));
+  EXPECT_TRUE(requests[0].ends_with(json));
+  EXPECT_EQ(RequestHead(requests[1]), "GET /v0/y HTTP/1.1\r\n" +
+                                          HostLine(server) +
+                                          "\r\nUser-Agent: tvcheck/9.9");
+
+  const ByteResponse refused = FetchBytes({.url = ClosedUrl()});
+  EXPECT_EQ(refused.failure, FetchFailure::kConnectFailed);
+  EXPECT_EQ(refused.httpStatus, 0);
 }
 
 TEST_F(HttpFetchTest, RedirectsThroughAProxyAreFollowedHopByHop) {

@@ -1,0 +1,173 @@
+#include "bangumi/bangumi_json.h"
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <utility>
+
+namespace tvcheck::bangumi {
+namespace {
+
+using Json = nlohmann::json;
+
+// Thrown where the JSON departs from the description; caught at the top of
+// each reader and turned into its error.
+class ShapeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string Child(std::string_view where, std::string_view key) {
+  return where.empty() ? std::string(key)
+                       : std::string(where) + "." + std::string(key);
+}
+
+[[noreturn]] void Fail(const std::string& where, std::string_view expected,
+                       const Json* value) {
+  throw ShapeError(where + ": expected " + std::string(expected) + ", got " +
+                   (value == nullptr ? "nothing" : value->type_name()));
+}
+
+const Json& Object(const Json& value, const std::string& where) {
+  if (!value.is_object())
+    Fail(where.empty() ? "answer" : where, "an object", &value);
+  return value;
+}
+
+// The member, or nullptr when the object has none.
+const Json* Member(const Json& object, std::string_view key) {
+  const auto found = object.find(key);
+  return found == object.end() ? nullptr : &*found;
+}
+
+std::string String(const Json& object, std::string_view key,
+                   std::string_view where) {
+  const Json* value = Member(object, key);
+  if (value == nullptr || !value->is_string())
+    Fail(Child(where, key), "a string", value);
+  return value->get<std::string>();
+}
+
+// An integer member within [low, high]; a member the description gives a
+// default for may be absent and then has that value.
+template <typename Integer>
+Integer Whole(const Json& object, std::string_view key, std::string_view where,
+              std::optional<Integer> absent = std::nullopt) {
+  const Json* value = Member(object, key);
+  if (value == nullptr && absent.has_value()) return *absent;
+  const std::string path = Child(where, key);
+  if (value == nullptr || !value->is_number_integer())
+    Fail(path, "an integer", value);
+  const bool fits =
+      value->is_number_unsigned()
+          ? std::in_range<Integer>(value->get<unsigned long long>())
+          : std::in_range<Integer>(value->get<long long>());
+  if (!fits) throw ShapeError(path + ": " + value->dump() + " is out of range");
+  return value->get<Integer>();
+}
+
+double Number(const Json& value, const std::string& where) {
+  if (!value.is_number()) Fail(where, "a number", &value);
+  return value.get<double>();
+}
+
+Subject ReadSubjectObject(const Json& json, const std::string& where) {
+  Object(json, where);
+  Subject subject;
+  subject.id = Whole<long long>(json, "id", where);
+  subject.name = String(json, "name", where);
+  subject.nameCn = String(json, "name_cn", where);
+  subject.eps = Whole<int>(json, "eps", where);
+  subject.totalEpisodes = Whole<int>(json, "total_episodes", where);
+  return subject;
+}
+
+Episode ReadEpisodeObject(const Json& json, const std::string& where) {
+  Object(json, where);
+  Episode episode;
+  episode.type = Whole<int>(json, "type", where);
+  const Json* sort = Member(json, "sort");
+  if (sort == nullptr) Fail(Child(where, "sort"), "a number", sort);
+  episode.sort = Number(*sort, Child(where, "sort"));
+  // Not required, and null where the wiki has no number.
+  const Json* ep = Member(json, "ep");
+  if (ep != nullptr && !ep->is_null())
+    episode.ep = Number(*ep, Child(where, "ep"));
+  episode.airdate = String(json, "airdate", where);
+  return episode;
+}
+
+// total and data of a paged answer, each item read by readItem. Both have
+// defaults in the description (0 and []), so either may be absent.
+template <typename Item, typename ReadItem>
+long long ReadPage(const Json& json, std::vector<Item>& items,
+                   ReadItem readItem) {
+  Object(json, "");
+  const long long total = Whole<long long>(json, "total", "", 0LL);
+  const Json* data = Member(json, "data");
+  if (data == nullptr) return total;
+  if (!data->is_array()) Fail("data", "an array", data);
+  for (std::size_t i = 0; i < data->size(); ++i) {
+    items.push_back(readItem((*data)[i], "data[" + std::to_string(i) + "]"));
+  }
+  return total;
+}
+
+template <typename T, typename Read>
+JsonRead<T> ReadJson(std::string_view text, Read read) {
+  JsonRead<T> result;
+  const Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (json.is_discarded()) {
+    result.error = "not JSON";
+    return result;
+  }
+  try {
+    result.value = read(json);
+  } catch (const ShapeError& error) {
+    result.error = error.what();
+  }
+  return result;
+}
+
+}  // namespace
+
+std::string SearchRequestBody(std::string_view titleUtf8) {
+  nlohmann::ordered_json body;
+  body["keyword"] = std::string(titleUtf8);
+  body["filter"]["type"] = {2, 6};
+  return body.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+JsonRead<SubjectPage> ReadSubjectPage(std::string_view json) {
+  return ReadJson<SubjectPage>(json, [](const Json& value) {
+    SubjectPage page;
+    page.total = ReadPage(value, page.subjects, ReadSubjectObject);
+    return page;
+  });
+}
+
+JsonRead<Subject> ReadSubject(std::string_view json) {
+  return ReadJson<Subject>(
+      json, [](const Json& value) { return ReadSubjectObject(value, ""); });
+}
+
+JsonRead<EpisodePage> ReadEpisodePage(std::string_view json) {
+  return ReadJson<EpisodePage>(json, [](const Json& value) {
+    EpisodePage page;
+    page.total = ReadPage(value, page.episodes, ReadEpisodeObject);
+    return page;
+  });
+}
+
+std::string ReadErrorDetail(std::string_view json) {
+  const Json value = Json::parse(json, nullptr, false);
+  const Json* title = value.is_object() ? Member(value, "title") : nullptr;
+  const Json* description =
+      value.is_object() ? Member(value, "description") : nullptr;
+  if (title == nullptr || !title->is_string() || description == nullptr ||
+      !description->is_string()) {
+    return "";
+  }
+  return title->get<std::string>() + ": " + description->get<std::string>();
+}
+
+}  // namespace tvcheck::bangumi

@@ -1,0 +1,49 @@
+// What a subject's episode list says about its airing: the state, the text
+// shown for it and the next episode, from the list and today's date alone.
+#ifndef TVCHECK_BANGUMI_EPISODE_SUMMARY_H_
+#define TVCHECK_BANGUMI_EPISODE_SUMMARY_H_
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bangumi/subject.h"
+
+namespace tvcheck::bangumi {
+
+enum class AiringState { kNotStarted, kAiring, kFinished };
+
+struct EpisodeSummary {
+  AiringState state = AiringState::kNotStarted;
+  // "第12集" (airing), "全12集" (finished), "未开播" (nothing aired).
+  std::string episodeText;
+  // The first main episode to air after today: "第13集" and "YYYY-MM-DD".
+  std::optional<std::string> nextEpisode;
+  std::optional<std::string> nextAirDate;
+};
+
+// Whether text is a real calendar date written "YYYY-MM-DD".
+bool IsDate(std::string_view text);
+
+// An episode number as people write it: 12 as "12", 12.5 as "12.5".
+std::string EpisodeNumber(double number);
+
+// Main episodes (type 0) only. One has aired when its airdate is a date on
+// or before today (YYYY-MM-DD). The subject has finished when every main
+// episode listed has aired and there are at least as many as its eps (its
+// totalEpisodes when eps is 0), which must be above 0; then the text counts
+// them ("全N集"). Otherwise it names the aired episode with the greatest
+// number ("第N集"), or says "未开播" when none has aired.
+EpisodeSummary SummarizeEpisodes(const Subject& subject,
+                                 const std::vector<Episode>& episodes,
+                                 std::string_view today);
+
+// The date at now in China Standard Time (UTC+8, no daylight saving), the
+// calendar Bangumi's air dates are written in: "YYYY-MM-DD".
+std::string ChinaDate(std::chrono::system_clock::time_point now);
+
+}  // namespace tvcheck::bangumi
+
+#endif  // TVCHECK_BANGUMI_EPISODE_SUMMARY_H_

@@ -1,0 +1,223 @@
+// The API's JSON: the search body byte for byte, the paged answers read as
+// described (defaults for total and data, ep absent or null), and every
+// departure from the description reported with where it is.
+#include "bangumi/bangumi_json.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tvcheck::bangumi {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::Optional;
+
+TEST(SearchRequestBodyTest, IsTheKeywordAndTheTypeFilterCompact) {
+  EXPECT_EQ(SearchRequestBody("海贼王"),
+            R"({"keyword":"海贼王","filter":{"type":[2,6]}})");
+  EXPECT_EQ(SearchRequestBody("a\"b\\c\n"),
+            R"({"keyword":"a\"b\\c\n","filter":{"type":[2,6]}})");
+  // Bytes that are not UTF-8 cannot go into JSON as they are.
+  EXPECT_EQ(SearchRequestBody("x\xFFy"),
+            "{\"keyword\":\"x\xEF\xBF\xBDy\",\"filter\":{\"type\":[2,6]}}");
+}
+
+// A search answer as the API gives it, with fields tvcheck does not read.
+constexpr char kSearchPage[] = R"({
+  "data": [
+    {"date": "2013-04-07", "platform": "TV", "images": {"small": ""},
+     "summary": "", "name": "進撃の巨人", "name_cn": "进击的巨人",
+     "tags": [{"name": "漫画改", "count": 9}], "infobox": [],
+     "rating": {"rank": 1, "total": 2, "count": {"1": 0}, "score": 8.1},
+     "total_episodes": 27, "collection": {"on_hold": 1}, "id": 55770,
+     "eps": 25, "meta_tags": [], "volumes": 0, "series": false,
+     "locked": false, "nsfw": false, "type": 2},
+    {"id": 18446744073, "type": 6, "name": "Live", "name_cn": "",
+     "eps": 0, "total_episodes": 0}
+  ],
+  "total": 31, "limit": 10, "offset": 0
+})";
+
+TEST(ReadSubjectPageTest, ReadsTheSubjectsAndTotal) {
+  const JsonRead<SubjectPage> read = ReadSubjectPage(kSearchPage);
+  ASSERT_TRUE(read.value.has_value()) << read.error;
+  EXPECT_EQ(read.value->total, 31);
+  EXPECT_THAT(read.value->subjects,
+              ElementsAre(Subject{55770, "進撃の巨人", "进击的巨人", 25, 27},
+                          Subject{18446744073, "Live", "", 0, 0}));
+}
+
+TEST(ReadSubjectPageTest, TotalAndDataHaveTheirDefaults) {
+  const JsonRead<SubjectPage> read = ReadSubjectPage(R"({"limit":10})");
+  ASSERT_TRUE(read.value.has_value()) << read.error;
+  EXPECT_EQ(read.value->total, 0);
+  EXPECT_TRUE(read.value->subjects.empty());
+}
+
+TEST(ReadSubjectTest, ReadsOneSubject) {
+  const JsonRead<Subject> read = ReadSubject(
+      R"({"id":8,"type":2,"name":"コードギアス","name_cn":"叛逆的鲁路修",)"
+      R"("eps":25,"total_episodes":25,"nsfw":false})");
+  EXPECT_THAT(read.value,
+              Optional(Subject{8, "コードギアス", "叛逆的鲁路修", 25, 25}));
+}
+
+TEST(ReadEpisodePageTest, ReadsTypeSortEpAndAirdate) {
+  const JsonRead<EpisodePage> read = ReadEpisodePage(R"({
+    "data": [
+      {"airdate": "2024-01-07", "name": "", "name_cn": "", "duration": "",
+       "desc": "", "ep": 1, "sort": 1, "id": 10, "subject_id": 8,
+       "comment": 3, "type": 0, "disc": 0, "duration_seconds": 1440},
+      {"airdate": "", "sort": 12.5, "ep": null, "type": 0, "id": 11},
+      {"airdate": "2024-02-01", "sort": 2.0, "type": 1, "id": 12}
+    ],
+    "total": 250, "limit": 100, "offset": 100
+  })");
+  ASSERT_TRUE(read.value.has_value()) << read.error;
+  EXPECT_EQ(read.value->total, 250);
+  const auto& episodes = read.value->episodes;
+  ASSERT_EQ(episodes.size(), 3u);
+  EXPECT_EQ(episodes[0].type, 0);
+  EXPECT_EQ(episodes[0].sort, 1);
+  EXPECT_THAT(episodes[0].ep, Optional(1.0));
+  EXPECT_EQ(episodes[0].airdate, "2024-01-07");
+  EXPECT_EQ(episodes[1].sort, 12.5);
+  EXPECT_EQ(episodes[1].ep, std::nullopt);  // null
+  EXPECT_EQ(episodes[1].airdate, "");
+  EXPECT_EQ(episodes[2].type, 1);
+  EXPECT_EQ(episodes[2].ep, std::nullopt);  // absent
+}
+
+enum class Reader { kSubjectPage, kSubject, kEpisodePage };
+
+struct ShapeCase {
+  const char* name;
+  Reader reader;
+  std::string json;
+  std::string error;
+};
+
+std::string ErrorOf(Reader reader, const std::string& json) {
+  switch (reader) {
+    case Reader::kSubjectPage:
+      return ReadSubjectPage(json).error;
+    case Reader::kSubject:
+      return ReadSubject(json).error;
+    case Reader::kEpisodePage:
+      return ReadEpisodePage(json).error;
+  }
+  return "";
+}
+
+bool Accepted(Reader reader, const std::string& json) {
+  switch (reader) {
+    case Reader::kSubjectPage:
+      return ReadSubjectPage(json).value.has_value();
+    case Reader::kSubject:
+      return ReadSubject(json).value.has_value();
+    case Reader::kEpisodePage:
+      return ReadEpisodePage(json).value.has_value();
+  }
+  return true;
+}
+
+class ShapeErrorTest : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ShapeErrorTest, IsReportedWithItsPlace) {
+  const ShapeCase& c = GetParam();
+  EXPECT_FALSE(Accepted(c.reader, c.json));
+  EXPECT_EQ(ErrorOf(c.reader, c.json), c.error);
+}
+
+// A search page holding one subject with the given fields.
+std::string InPage(const std::string& fields) {
+  return "{\"data\":[{" + fields + "}]}";
+}
+
+const std::string kGood =
+    R"("id":1,"name":"n","name_cn":"c","eps":1,"total_episodes":1)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShapeErrorTest,
+    testing::Values(
+        ShapeCase{"NotJson", Reader::kSubjectPage, "<html>busy</html>",
+                  "not JSON"},
+        ShapeCase{"Truncated", Reader::kEpisodePage, R"({"data":[{"sort")",
+                  "not JSON"},
+        ShapeCase{"Empty", Reader::kSubject, "", "not JSON"},
+        ShapeCase{"TopLevelArray", Reader::kSubjectPage, "[]",
+                  "answer: expected an object, got array"},
+        ShapeCase{"SubjectIsString", Reader::kSubject, R"("8")",
+                  "answer: expected an object, got string"},
+        ShapeCase{"DataNotArray", Reader::kSubjectPage, R"({"data":{}})",
+                  "data: expected an array, got object"},
+        ShapeCase{"DataNull", Reader::kEpisodePage, R"({"data":null})",
+                  "data: expected an array, got null"},
+        ShapeCase{"TotalString", Reader::kSubjectPage,
+                  R"({"total":"3","data":[]})",
+                  "total: expected an integer, got string"},
+        ShapeCase{"TotalNull", Reader::kEpisodePage,
+                  R"({"total":null,"data":[]})",
+                  "total: expected an integer, got null"},
+        ShapeCase{"ItemNotObject", Reader::kSubjectPage, R"({"data":[8]})",
+                  "data[0]: expected an object, got number"},
+        ShapeCase{"NameCnMissing", Reader::kSubjectPage,
+                  InPage(R"("id":1,"name":"n","eps":1,"total_episodes":1)"),
+                  "data[0].name_cn: expected a string, got nothing"},
+        ShapeCase{"NameCnNull", Reader::kSubjectPage,
+                  InPage(R"("id":1,"name":"n","name_cn":null,"eps":1,)"
+                         R"("total_episodes":1)"),
+                  "data[0].name_cn: expected a string, got null"},
+        ShapeCase{"NameNumber", Reader::kSubject,
+                  R"({"id":1,"name":5,"name_cn":"","eps":1,)"
+                  R"("total_episodes":1})",
+                  "name: expected a string, got number"},
+        ShapeCase{"IdString", Reader::kSubjectPage,
+                  InPage(R"("id":"1","name":"n","name_cn":"c","eps":1,)"
+                         R"("total_episodes":1)"),
+                  "data[0].id: expected an integer, got string"},
+        ShapeCase{"IdFraction", Reader::kSubject,
+                  R"({"id":1.5,"name":"n","name_cn":"c","eps":1,)"
+                  R"("total_episodes":1})",
+                  "id: expected an integer, got number"},
+        ShapeCase{"EpsOutOfRange", Reader::kSubject,
+                  R"({"id":1,"name":"n","name_cn":"c","eps":10000000000,)"
+                  R"("total_episodes":1})",
+                  "eps: 10000000000 is out of range"},
+        ShapeCase{"TotalEpisodesMissing", Reader::kSubject,
+                  R"({"id":1,"name":"n","name_cn":"c","eps":1})",
+                  "total_episodes: expected an integer, got nothing"},
+        ShapeCase{"SecondItemBad", Reader::kSubjectPage,
+                  "{\"data\":[{" + kGood + "},{" + kGood + ",\"eps\":true}]}",
+                  "data[1].eps: expected an integer, got boolean"},
+        ShapeCase{"SortMissing", Reader::kEpisodePage,
+                  R"({"data":[{"type":0,"airdate":""}]})",
+                  "data[0].sort: expected a number, got nothing"},
+        ShapeCase{"SortString", Reader::kEpisodePage,
+                  R"({"data":[{"type":0,"sort":"1","airdate":""}]})",
+                  "data[0].sort: expected a number, got string"},
+        ShapeCase{"EpString", Reader::kEpisodePage,
+                  R"({"data":[{"type":0,"sort":1,"ep":"1","airdate":""}]})",
+                  "data[0].ep: expected a number, got string"},
+        ShapeCase{"AirdateNull", Reader::kEpisodePage,
+                  R"({"data":[{"type":0,"sort":1,"airdate":"2024-01-01"},)"
+                  R"({"type":0,"sort":2,"airdate":null}]})",
+                  "data[1].airdate: expected a string, got null"},
+        ShapeCase{"TypeNull", Reader::kEpisodePage,
+                  R"({"data":[{"type":null,"sort":1,"airdate":""}]})",
+                  "data[0].type: expected an integer, got null"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ReadErrorDetailTest, GivesTitleAndDescription) {
+  EXPECT_EQ(ReadErrorDetail(R"({"title":"Not Found","description":"gone",)"
+                            R"("details":{"path":"/v0/subjects/9"}})"),
+            "Not Found: gone");
+  EXPECT_EQ(ReadErrorDetail("<html>429</html>"), "");
+  EXPECT_EQ(ReadErrorDetail(R"({"title":"Bad Request"})"), "");
+  EXPECT_EQ(ReadErrorDetail(R"({"title":1,"description":"x"})"), "");
+}
+
+}  // namespace
+}  // namespace tvcheck::bangumi

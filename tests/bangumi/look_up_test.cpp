@@ -1,0 +1,265 @@
+// Look-ups against the loopback stand-in of the API: the requests they make
+// (paths, paging, body, agent, count) and what they conclude for airing,
+// finished and coming series, long series, pinned subjects and failures.
+#include "bangumi/look_up.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/bangumi_stand_in.h"
+#include "tests/support/http_message.h"
+#include "tests/support/scripted_server.h"
+
+namespace tvcheck::bangumi {
+namespace {
+
+using namespace std::chrono;
+using testing::BangumiStandIn;
+using ::testing::ElementsAre;
+using ::testing::Optional;
+using testing::StandInRequest;
+using testing::StandInSubject;
+using ::testing::StartsWith;
+
+constexpr sys_days kToday = 2024y / April / 15;
+constexpr char kAgent[] = "tvcheck/1.0 (test)";
+
+std::string Date(sys_days day) {
+  const year_month_day date(day);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(date.year()),
+                unsigned(date.month()), unsigned(date.day()));
+  return text;
+}
+
+// A subject with count main episodes, numbered from 1, the first airing on
+// first and one more every step.
+StandInSubject Series(long long id, std::string nameCn, std::string name,
+                      int eps, int count, sys_days first, days step = days(7)) {
+  StandInSubject subject{.id = id,
+                         .name = std::move(name),
+                         .nameCn = std::move(nameCn),
+                         .eps = eps,
+                         .totalEpisodes = count};
+  for (int n = 1; n <= count; ++n) {
+    subject.episodes.push_back({.id = id * 10000 + n,
+                                .sort = double(n),
+                                .ep = double(n),
+                                .airdate = Date(first + step * (n - 1))});
+  }
+  return subject;
+}
+
+Settings For(const BangumiStandIn& standIn) {
+  return {.base = standIn.Base(), .userAgent = kAgent, .today = Date(kToday)};
+}
+
+std::vector<std::string> Targets(const BangumiStandIn& standIn) {
+  std::vector<std::string> targets;
+  for (const StandInRequest& request : standIn.Requests())
+    targets.push_back(request.method + " " + request.target);
+  return targets;
+}
+
+std::string EpisodesAt(long long id, int offset) {
+  return "GET /v0/episodes?subject_id=" + std::to_string(id) +
+         "&type=0&limit=100&offset=" + std::to_string(offset);
+}
+
+constexpr char kSearch[] = "POST /v0/search/subjects?limit=10";
+
+TEST(LookUpTest, AiringSeriesPickedOverAnEarlierResult) {
+  // Seven weekly episodes have aired by today, the seventh today.
+  BangumiStandIn standIn({
+      Series(7, "葬送的芙莉莲 特别篇", "Frieren Special", 1, 1,
+             kToday - days(100)),
+      Series(400602, "葬送的芙莉莲", "葬送のフリーレン", 12, 12,
+             kToday - weeks(6)),
+  });
+  const LookUp lookUp = LookUpTitle("葬送的芙莉莲", For(standIn));
+  EXPECT_EQ(lookUp.kind, LookUp::Kind::kFound);
+  EXPECT_EQ(lookUp.subject,
+            (Subject{400602, "葬送のフリーレン", "葬送的芙莉莲", 12, 12}));
+  EXPECT_EQ(lookUp.state, AiringState::kAiring);
+  EXPECT_EQ(lookUp.episodeText, "第7集");
+  EXPECT_THAT(lookUp.nextEpisode, Optional(std::string("第8集")));
+  EXPECT_THAT(lookUp.nextAirDate, Optional(Date(kToday + weeks(1))));
+  EXPECT_THAT(Targets(standIn), ElementsAre(kSearch, EpisodesAt(400602, 0)));
+  EXPECT_EQ(lookUp.requests, 2);
+}
+
+TEST(LookUpTest, FinishedSeries) {
+  BangumiStandIn standIn(
+      {Series(8, "叛逆的鲁路修", "コードギアス", 25, 25, 2006y / October / 5)});
+  const LookUp lookUp = LookUpTitle("叛逆的鲁路修", For(standIn));
+  EXPECT_EQ(lookUp.kind, LookUp::Kind::kFound);
+  EXPECT_EQ(lookUp.state, AiringState::kFinished);
+  EXPECT_EQ(lookUp.episodeText, "全25集");
+  EXPECT_EQ(lookUp.nextEpisode, std::nullopt);
+  EXPECT_EQ(lookUp.requests, 2);
+}
+
+TEST(LookUpTest, SeriesNotStarted) {
+  BangumiStandIn standIn(
+      {Series(9, "明日之后", "Ashita", 12, 12, kToday + days(3))});
+  const LookUp lookUp = LookUpTitle("明日之后", For(standIn));
+  EXPECT_EQ(lookUp.kind, LookUp::Kind::kFound);
+  EXPECT_EQ(lookUp.state, AiringState::kNotStarted);
+  EXPECT_EQ(lookUp.episodeText, "未开播");
+  EXPECT_THAT(lookUp.nextEpisode, Optional(std::string("第1集")));
+  EXPECT_THAT(lookUp.nextAirDate, Optional(Date(kToday + days(3))));
+}
+
+TEST(LookUpTest, LongSeriesIsReadPageByPage) {
+  // count episodes, one a day, the last today, one more announced; one page
+  // is 100 episodes.
+  for (const int count : {1, 99, 100, 101, 250}) {
+    SCOPED_TRACE(count);
+    StandInSubject series = Series(20, "海贼王", "ONE PIECE", count + 1, count,
+                                   kToday - days(count - 1), days(1));
+    // Specials are left out by the type filter, whatever their number.
+    series.episodes.push_back(
+        {.id = 1, .type = 1, .sort = 9999, .airdate = Date(kToday)});
+    BangumiStandIn standIn({series});
+    const LookUp lookUp = LookUpTitle("海贼王", For(standIn));
+    EXPECT_EQ(lookUp.episodeText, "第" + std::to_string(count) + "集");
+    std::vector<std::string> expected = {kSearch};
+    for (int offset = 0; offset < count; offset += 100)
+      expected.push_back(EpisodesAt(20, offset));
+    EXPECT_EQ(Targets(standIn), expected);
+    EXPECT_EQ(lookUp.requests, 1 + (count + 99) / 100);
+  }
+}
+
+TEST(LookUpTest, TotalThatLiesStopsAtTheFirstEmptyPage) {
+  BangumiStandIn standIn(
+      {Series(21, "长篇", "Long", 150, 150, kToday - days(149), days(1))});
+  standIn.SetQuirks({.episodeTotal = 100000});
+  const LookUp lookUp = LookUpTitle("长篇", For(standIn));
+  EXPECT_EQ(lookUp.episodeText, "全150集");
+  EXPECT_THAT(Targets(standIn),
+              ElementsAre(kSearch, EpisodesAt(21, 0), EpisodesAt(21, 100),
+                          EpisodesAt(21, 150)));
+  EXPECT_EQ(lookUp.requests, 4);
+}
+
+TEST(LookUpTest, PinnedSubjectIsReadWithoutSearch) {
+  BangumiStandIn standIn(
+      {Series(8, "叛逆的鲁路修", "コードギアス", 25, 25, 2006y / October / 5)});
+  const LookUp lookUp = LookUpSubject(8, For(standIn));
+  EXPECT_EQ(lookUp.kind, LookUp::Kind::kFound);
+  EXPECT_EQ(lookUp.subject,
+            (Subject{8, "コードギアス", "叛逆的鲁路修", 25, 25}));
+  EXPECT_EQ(lookUp.episodeText, "全25集");
+  EXPECT_THAT(Targets(standIn),
+              ElementsAre("GET /v0/subjects/8", EpisodesAt(8, 0)));
+  EXPECT_EQ(lookUp.requests, 2);
+}
+
+TEST(LookUpTest, UnknownPinnedSubjectAndUnknownTitle) {
+  // A book of the name is not searched for: only anime and live action.
+  StandInSubject book = Series(30, "海贼王", "ONE PIECE", 0, 1, kToday);
+  book.type = 1;
+  BangumiStandIn standIn({book});
+
+  const LookUp pinned = LookUpSubject(31, For(standIn));
+  EXPECT_EQ(pinned.kind, LookUp::Kind::kUnknown);
+  EXPECT_EQ(pinned.requests, 1);
+
+  const LookUp titled = LookUpTitle("海贼王", For(standIn));
+  EXPECT_EQ(titled.kind, LookUp::Kind::kUnknown);
+  EXPECT_EQ(titled.requests, 1);
+  EXPECT_THAT(Targets(standIn), ElementsAre("GET /v0/subjects/31", kSearch));
+}
+
+TEST(LookUpTest, ErrorStatusFailsWithItsStatusAndErrorBody) {
+  BangumiStandIn standIn(
+      {Series(8, "叛逆的鲁路修", "コードギアス", 25, 25, 2006y / October / 5)});
+  standIn.SetQuirks({.everyStatus = 429});
+  for (const LookUp& lookUp : {LookUpTitle("叛逆的鲁路修", For(standIn)),
+                               LookUpSubject(8, For(standIn))}) {
+    EXPECT_EQ(lookUp.kind, LookUp::Kind::kFailed);
+    EXPECT_EQ(lookUp.failure, FetchFailure::kNone);
+    EXPECT_EQ(lookUp.httpStatus, 429);
+    EXPECT_EQ(lookUp.reason, "Too Many Requests: the stand-in was told so");
+    EXPECT_EQ(lookUp.requests, 1);
+  }
+  EXPECT_EQ(standIn.RequestCount(), 2);
+}
+
+TEST(LookUpTest, NothingListeningFailsToConnect) {
+  const Settings settings{
+      .base = "http://127.0.0.1:" + std::to_string(testing::FreeLoopbackPort()),
+      .userAgent = kAgent,
+      .today = Date(kToday)};
+  for (const LookUp& lookUp :
+       {LookUpTitle("海贼王", settings), LookUpSubject(8, settings)}) {
+    EXPECT_EQ(lookUp.kind, LookUp::Kind::kFailed);
+    EXPECT_EQ(lookUp.failure, FetchFailure::kConnectFailed);
+    EXPECT_EQ(lookUp.httpStatus, 0);
+    EXPECT_FALSE(lookUp.reason.empty());
+    EXPECT_EQ(lookUp.requests, 1);
+  }
+}
+
+TEST(LookUpTest, AnswerThatIsNotTheDescribedJsonFails) {
+  // A search that works, then an episode page that is not JSON.
+  testing::ScriptedServer server({
+      testing::HttpResponse(
+          R"({"total":1,"limit":10,"offset":0,"data":[{"id":5,"type":2,)"
+          R"("name":"A","name_cn":"甲","eps":1,"total_episodes":1}]})",
+          {"Content-Type: application/json"}),
+      testing::HttpResponse("<html>maintenance</html>",
+                            {"Content-Type: text/html"}),
+      testing::HttpResponse(R"({"id":5,"name":"A","name_cn":null})",
+                            {"Content-Type: application/json"}),
+  });
+  const Settings settings{
+      .base = server.Url(""), .userAgent = kAgent, .today = Date(kToday)};
+  const LookUp episodes = LookUpTitle("甲", settings);
+  EXPECT_EQ(episodes.kind, LookUp::Kind::kFailed);
+  EXPECT_EQ(episodes.failure, FetchFailure::kOther);
+  EXPECT_EQ(episodes.httpStatus, 200);
+  EXPECT_EQ(episodes.reason,
+            "unexpected answer to GET /v0/episodes?subject_id=5&type=0&"
+            "limit=100&offset=0: not JSON");
+  EXPECT_EQ(episodes.subject.id, 5);
+  EXPECT_EQ(episodes.requests, 2);
+
+  const LookUp pinned = LookUpSubject(5, settings);
+  EXPECT_EQ(pinned.kind, LookUp::Kind::kFailed);
+  EXPECT_EQ(pinned.failure, FetchFailure::kOther);
+  EXPECT_EQ(pinned.reason,
+            "unexpected answer to GET /v0/subjects/5: name_cn: expected a "
+            "string, got null");
+  EXPECT_EQ(pinned.requests, 1);
+}
+
+TEST(LookUpTest, EveryRequestCarriesTheAgentAndTheSearchItsJsonBody) {
+  BangumiStandIn standIn(
+      {Series(8, "叛逆的鲁路修", "コードギアス", 25, 25, 2006y / October / 5)});
+  LookUpTitle(" 叛逆的鲁路修 ", For(standIn));
+  LookUpSubject(8, For(standIn));
+  LookUpSubject(9, For(standIn));
+  const std::vector<StandInRequest> requests = standIn.Requests();
+  ASSERT_EQ(requests.size(), 5u);
+  for (const StandInRequest& request : requests) {
+    SCOPED_TRACE(request.target);
+    EXPECT_EQ(request.Header("User-Agent"), kAgent);
+    EXPECT_THAT(request.Header("User-Agent"), StartsWith("tvcheck/"));
+  }
+  const StandInRequest& search = requests[0];
+  EXPECT_EQ(search.method, "POST");
+  EXPECT_EQ(search.Header("Content-Type"), "application/json");
+  // The keyword is the title without the white space around it.
+  EXPECT_EQ(search.body,
+            R"({"keyword":"叛逆的鲁路修","filter":{"type":[2,6]}})");
+}
+
+}  // namespace
+}  // namespace tvcheck::bangumi

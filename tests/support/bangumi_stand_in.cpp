@@ -1,0 +1,415 @@
+#include "tests/support/bangumi_stand_in.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "tests/support/http_message.h"
+
+namespace tvcheck::testing {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Bounds the description gives for GET /v0/episodes.
+constexpr long long kEpisodeLimitDefault = 100;
+constexpr long long kEpisodeLimitMax = 200;
+// The description gives no default for the search; the web site shows ten.
+constexpr long long kSearchLimitDefault = 10;
+
+// A 400 answer: the request is not one the description allows.
+class BadRequest : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string_view ReasonPhrase(int status) {
+  switch (status) {
+    case 200:
+      return "OK";
+    case 400:
+      return "Bad Request";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 429:
+      return "Too Many Requests";
+    case 500:
+      return "Internal Server Error";
+    case 502:
+      return "Bad Gateway";
+    case 503:
+      return "Service Unavailable";
+    default:
+      return "Error";
+  }
+}
+
+std::string JsonResponse(int status, const Json& body) {
+  return HttpResponse(body.dump(), {"Content-Type: application/json"},
+                      "HTTP/1.1 " + std::to_string(status) + " " +
+                          std::string(ReasonPhrase(status)));
+}
+
+// The description's ErrorDetail.
+std::string ErrorResponse(int status, std::string_view description,
+                          std::string_view path) {
+  Json body;
+  body["title"] = ReasonPhrase(status);
+  body["description"] = description;
+  body["details"] = {{"error", description}, {"path", path}};
+  return JsonResponse(status, body);
+}
+
+// Whole numbers as JSON integers, as the API writes sort and ep.
+Json Number(double value) {
+  double whole = 0;
+  if (std::modf(value, &whole) == 0 && std::abs(whole) < 1e15)
+    return static_cast<long long>(whole);
+  return value;
+}
+
+Json SubjectJson(const StandInSubject& subject) {
+  Json count = Json::object();
+  for (int score = 1; score <= 10; ++score) count[std::to_string(score)] = 0;
+  return {
+      {"id", subject.id},
+      {"type", subject.type},
+      {"name", subject.name},
+      {"name_cn", subject.nameCn},
+      {"summary", subject.summary},
+      {"series", false},
+      {"nsfw", false},
+      {"locked", false},
+      {"date", subject.date},
+      {"platform", subject.platform},
+      {"images",
+       {{"large", ""},
+        {"common", ""},
+        {"medium", ""},
+        {"small", ""},
+        {"grid", ""}}},
+      {"infobox", Json::array()},
+      {"volumes", 0},
+      {"eps", subject.eps},
+      {"total_episodes", subject.totalEpisodes},
+      {"rating", {{"rank", 0}, {"total", 0}, {"count", count}, {"score", 0}}},
+      {"collection",
+       {{"wish", 0},
+        {"collect", 0},
+        {"doing", 0},
+        {"on_hold", 0},
+        {"dropped", 0}}},
+      {"meta_tags", Json::array()},
+      {"tags", Json::array()},
+  };
+}
+
+Json EpisodeJson(const StandInEpisode& episode, long long subjectId) {
+  Json json = {
+      {"airdate", episode.airdate}, {"name", episode.name},
+      {"name_cn", episode.nameCn},  {"duration", episode.duration},
+      {"desc", episode.desc},       {"sort", Number(episode.sort)},
+  };
+  if (episode.ep.has_value()) json["ep"] = Number(*episode.ep);
+  json["id"] = episode.id;
+  json["subject_id"] = subjectId;
+  json["comment"] = episode.comment;
+  json["type"] = episode.type;
+  json["disc"] = episode.disc;
+  json["duration_seconds"] = episode.durationSeconds;
+  return json;
+}
+
+// The paged shape every list answer has.
+Json Page(long long total, long long limit, long long offset, Json data) {
+  return {{"total", total},
+          {"limit", limit},
+          {"offset", offset},
+          {"data", std::move(data)}};
+}
+
+std::string PercentDecoded(std::string_view text) {
+  std::string decoded;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    int byte = 0;
+    if (text[i] == '%' && i + 2 < text.size() &&
+        std::from_chars(text.data() + i + 1, text.data() + i + 3, byte, 16)
+                .ptr == text.data() + i + 3) {
+      decoded += static_cast<char>(byte);
+      i += 2;
+    } else {
+      decoded += text[i] == '+' ? ' ' : text[i];
+    }
+  }
+  return decoded;
+}
+
+// A whole-number query parameter within [low, high], or fallback when the
+// request has none.
+long long IntegerParameter(const StandInRequest& request, std::string_view name,
+                           long long fallback, long long low, long long high) {
+  const std::optional<std::string> text = request.Query(name);
+  if (!text.has_value()) return fallback;
+  long long value = 0;
+  const auto [end, error] =
+      std::from_chars(text->data(), text->data() + text->size(), value);
+  if (error != std::errc() || end != text->data() + text->size() ||
+      value < low || value > high) {
+    throw BadRequest(std::string(name) + " must be an integer from " +
+                     std::to_string(low) + " to " + std::to_string(high));
+  }
+  return value;
+}
+
+constexpr long long kUnbounded = 1LL << 53;
+
+std::string Search(const std::vector<StandInSubject>& subjects,
+                   const StandInRequest& request) {
+  if (request.Header("Content-Type").rfind("application/json", 0) != 0)
+    throw BadRequest("the body must be application/json");
+  const nlohmann::json body =
+      nlohmann::json::parse(request.body, nullptr, false);
+  if (!body.is_object() || !body.contains("keyword") ||
+      !body["keyword"].is_string())
+    throw BadRequest("the body must be an object with a string keyword");
+  std::vector<int> types;
+  if (body.contains("filter")) {
+    const nlohmann::json& filter = body["filter"];
+    if (!filter.is_object()) throw BadRequest("filter must be an object");
+    if (filter.contains("type")) {
+      if (!filter["type"].is_array())
+        throw BadRequest("filter.type must be an array");
+      for (const nlohmann::json& type : filter["type"]) {
+        if (!type.is_number_integer())
+          throw BadRequest("filter.type must hold subject types");
+        types.push_back(type.get<int>());
+      }
+    }
+  }
+  const long long limit =
+      IntegerParameter(request, "limit", kSearchLimitDefault, 0, kUnbounded);
+  const long long offset =
+      IntegerParameter(request, "offset", 0, 0, kUnbounded);
+  const std::string keyword = body["keyword"].get<std::string>();
+  std::vector<const StandInSubject*> found;
+  for (const StandInSubject& subject : subjects) {
+    const bool typeWanted =
+        types.empty() ||
+        std::find(types.begin(), types.end(), subject.type) != types.end();
+    const bool named = subject.name.find(keyword) != std::string::npos ||
+                       subject.nameCn.find(keyword) != std::string::npos;
+    if (typeWanted && named) found.push_back(&subject);
+  }
+  Json data = Json::array();
+  for (long long i = offset;
+       i < static_cast<long long>(found.size()) && i < offset + limit; ++i) {
+    data.push_back(SubjectJson(*found[static_cast<std::size_t>(i)]));
+  }
+  return JsonResponse(200, Page(static_cast<long long>(found.size()), limit,
+                                offset, std::move(data)));
+}
+
+const StandInSubject* FindSubject(const std::vector<StandInSubject>& subjects,
+                                  long long id) {
+  const auto found =
+      std::find_if(subjects.begin(), subjects.end(),
+                   [id](const StandInSubject& s) { return s.id == id; });
+  return found == subjects.end() ? nullptr : &*found;
+}
+
+std::string NotFound(const StandInRequest& request) {
+  return ErrorResponse(
+      404, "resource can't be found in the database or has been removed",
+      request.target);
+}
+
+std::string OneSubject(const std::vector<StandInSubject>& subjects,
+                       const StandInRequest& request) {
+  const std::string_view idText =
+      std::string_view(request.path)
+          .substr(std::string_view("/v0/subjects/").size());
+  long long id = 0;
+  const auto [end, error] =
+      std::from_chars(idText.data(), idText.data() + idText.size(), id);
+  if (error != std::errc() || end != idText.data() + idText.size() || id < 1)
+    throw BadRequest("subject_id must be an integer from 1");
+  const StandInSubject* subject = FindSubject(subjects, id);
+  if (subject == nullptr) return NotFound(request);
+  return JsonResponse(200, SubjectJson(*subject));
+}
+
+std::string Episodes(const std::vector<StandInSubject>& subjects,
+                     const StandInQuirks& quirks,
+                     const StandInRequest& request) {
+  if (!request.Query("subject_id").has_value())
+    throw BadRequest("subject_id is required");
+  const long long subjectId =
+      IntegerParameter(request, "subject_id", 0, 1, kUnbounded);
+  const long long type = IntegerParameter(request, "type", -1, 0, 6);
+  const long long limit = IntegerParameter(
+      request, "limit", kEpisodeLimitDefault, 1, kEpisodeLimitMax);
+  const long long offset =
+      IntegerParameter(request, "offset", 0, 0, kUnbounded);
+  const StandInSubject* subject = FindSubject(subjects, subjectId);
+  if (subject == nullptr) return NotFound(request);
+  std::vector<const StandInEpisode*> listed;
+  for (const StandInEpisode& episode : subject->episodes) {
+    if (type < 0 || episode.type == type) listed.push_back(&episode);
+  }
+  Json data = Json::array();
+  for (long long i = offset;
+       i < static_cast<long long>(listed.size()) && i < offset + limit; ++i) {
+    data.push_back(
+        EpisodeJson(*listed[static_cast<std::size_t>(i)], subject->id));
+  }
+  const long long total =
+      quirks.episodeTotal.value_or(static_cast<long long>(listed.size()));
+  return JsonResponse(200, Page(total, limit, offset, std::move(data)));
+}
+
+}  // namespace
+
+std::string StandInRequest::Header(std::string_view name) const {
+  return RequestHeader(raw, name);
+}
+
+std::optional<std::string> StandInRequest::Query(std::string_view name) const {
+  const std::size_t question = target.find('?');
+  if (question == std::string::npos) return std::nullopt;
+  std::string_view query = std::string_view(target).substr(question + 1);
+  while (!query.empty()) {
+    const std::size_t amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    query = amp == std::string_view::npos ? "" : query.substr(amp + 1);
+    const std::size_t equals = pair.find('=');
+    if (PercentDecoded(pair.substr(0, equals)) == name) {
+      return equals == std::string_view::npos
+                 ? std::string()
+                 : PercentDecoded(pair.substr(equals + 1));
+    }
+  }
+  return std::nullopt;
+}
+
+StandInRequest ParseStandInRequest(std::string_view rawRequest) {
+  StandInRequest request;
+  request.raw = std::string(rawRequest);
+  const std::string line = RequestLine(rawRequest);
+  request.method = line.substr(0, line.find(' '));
+  request.target = RequestPath(rawRequest);
+  request.path = request.target.substr(0, request.target.find('?'));
+  request.headerLines = RequestHeaderLines(rawRequest);
+  request.body = RequestBody(rawRequest);
+  return request;
+}
+
+std::string AnswerBangumiRequest(const std::vector<StandInSubject>& subjects,
+                                 const StandInQuirks& quirks,
+                                 std::string_view rawRequest) {
+  const StandInRequest request = ParseStandInRequest(rawRequest);
+  if (quirks.everyStatus != 0) {
+    return ErrorResponse(quirks.everyStatus, "the stand-in was told so",
+                         request.target);
+  }
+  const auto only = [&request](std::string_view method, auto answer) {
+    return request.method == method
+               ? answer()
+               : ErrorResponse(405, "method not allowed", request.target);
+  };
+  try {
+    if (request.path == "/v0/search/subjects")
+      return only("POST", [&] { return Search(subjects, request); });
+    if (request.path.rfind("/v0/subjects/", 0) == 0)
+      return only("GET", [&] { return OneSubject(subjects, request); });
+    if (request.path == "/v0/episodes")
+      return only("GET", [&] { return Episodes(subjects, quirks, request); });
+    return NotFound(request);
+  } catch (const BadRequest& error) {
+    return ErrorResponse(400, error.what(), request.target);
+  }
+}
+
+std::vector<StandInSubject> ReadBangumiFixture(std::string_view json) {
+  const nlohmann::json fixture = nlohmann::json::parse(json, nullptr, false);
+  if (fixture.is_discarded()) throw std::runtime_error("fixture: not JSON");
+  std::vector<StandInSubject> subjects;
+  try {
+    for (const nlohmann::json& item : fixture.at("subjects")) {
+      StandInSubject subject;
+      subject.id = item.at("id").get<long long>();
+      subject.type = item.value("type", subject.type);
+      subject.name = item.value("name", "");
+      subject.nameCn = item.value("name_cn", "");
+      subject.summary = item.value("summary", "");
+      subject.date = item.value("date", "");
+      subject.platform = item.value("platform", subject.platform);
+      subject.eps = item.value("eps", 0);
+      for (const nlohmann::json& entry :
+           item.value("episodes", nlohmann::json::array())) {
+        StandInEpisode episode;
+        episode.id = entry.at("id").get<long long>();
+        episode.type = entry.value("type", 0);
+        episode.name = entry.value("name", "");
+        episode.nameCn = entry.value("name_cn", "");
+        episode.sort = entry.value("sort", 0.0);
+        if (entry.contains("ep") && !entry["ep"].is_null())
+          episode.ep = entry["ep"].get<double>();
+        episode.airdate = entry.value("airdate", "");
+        episode.comment = entry.value("comment", 0);
+        episode.duration = entry.value("duration", "");
+        episode.desc = entry.value("desc", "");
+        episode.disc = entry.value("disc", 0);
+        episode.durationSeconds = entry.value("duration_seconds", 0);
+        subject.episodes.push_back(std::move(episode));
+      }
+      subject.totalEpisodes = item.value(
+          "total_episodes", static_cast<int>(subject.episodes.size()));
+      subjects.push_back(std::move(subject));
+    }
+  } catch (const nlohmann::json::exception& error) {
+    throw std::runtime_error(std::string("fixture: ") + error.what());
+  }
+  return subjects;
+}
+
+BangumiStandIn::BangumiStandIn(std::vector<StandInSubject> subjects,
+                               LoopbackServerOptions options)
+    : subjects_(std::move(subjects)),
+      server_(
+          "BangumiStandIn",
+          [this](LoopbackServer& server, int& fd) { Answer(server, fd); },
+          options) {}
+
+void BangumiStandIn::SetSubjects(std::vector<StandInSubject> subjects) {
+  std::lock_guard lock(mutex_);
+  subjects_ = std::move(subjects);
+}
+
+void BangumiStandIn::SetQuirks(StandInQuirks quirks) {
+  std::lock_guard lock(mutex_);
+  quirks_ = quirks;
+}
+
+std::vector<StandInRequest> BangumiStandIn::Requests() const {
+  std::vector<StandInRequest> requests;
+  for (const std::string& raw : server_.Requests())
+    requests.push_back(ParseStandInRequest(raw));
+  return requests;
+}
+
+void BangumiStandIn::Answer(LoopbackServer& server, int fd) {
+  const std::string request = server.ReadRequest(fd);
+  if (request.empty()) return;  // a probe, or a client that gave up
+  std::string response;
+  {
+    std::lock_guard lock(mutex_);
+    response = AnswerBangumiRequest(subjects_, quirks_, request);
+  }
+  WriteAll(fd, response);
+}
+
+}  // namespace tvcheck::testing

@@ -1,0 +1,124 @@
+// A stand-in for the Bangumi API on a loopback port, written from the API's
+// description: subject search, one subject and paged episodes, answered in
+// the described JSON shapes (paged results with total, limit, offset and
+// data; error bodies with title, description and details). Every request is
+// recorded. The answering itself is a function of the subjects and the
+// request, shared with the helper program tvcheck_test_bangumi_server.
+#ifndef TVCHECK_TESTS_SUPPORT_BANGUMI_STAND_IN_H_
+#define TVCHECK_TESTS_SUPPORT_BANGUMI_STAND_IN_H_
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/loopback_server.h"
+
+namespace tvcheck::testing {
+
+// An episode, with the fields of the API's Episode. Every member has an
+// initializer, so that designated initializers may leave any out.
+struct StandInEpisode {
+  long long id = 0;
+  int type = 0;  // 0 main, 1 special, 2 OP, 3 ED, 4 trailer, 5 MAD, 6 other
+  std::string name{};
+  std::string nameCn{};
+  double sort = 0;
+  std::optional<double> ep{};  // left out of the JSON when not set
+  std::string airdate{};       // "YYYY-MM-DD" or ""
+  int comment = 0;
+  std::string duration{};
+  std::string desc{};
+  int disc = 0;
+  int durationSeconds = 0;
+};
+
+// A subject, with the fields of the API's Subject that a stand-in can hold
+// (images, rating, collection and tags are answered empty); every member
+// has an initializer.
+struct StandInSubject {
+  long long id = 0;
+  int type = 2;  // 1 book, 2 anime, 3 music, 4 game, 6 live action
+  std::string name{};
+  std::string nameCn{};
+  std::string summary{};
+  std::string date{};  // "YYYY-MM-DD" or ""
+  std::string platform = "TV";
+  int eps = 0;
+  int totalEpisodes = 0;
+  std::vector<StandInEpisode> episodes{};
+};
+
+// How the stand-in departs from answering plainly, for tests of a client.
+struct StandInQuirks {
+  // Not 0: every request is answered with this status and an error body.
+  int everyStatus = 0;
+  // Set: every episode page claims this total instead of the true one.
+  std::optional<long long> episodeTotal{};
+};
+
+// One request as the stand-in read it.
+struct StandInRequest {
+  std::string method;
+  std::string target;  // "/v0/episodes?subject_id=8&type=0"
+  std::string path;    // the target up to "?"
+  std::vector<std::string> headerLines;
+  std::string body;
+  std::string raw;  // the bytes as they arrived
+
+  // The value of the first header line with the name (case ignored), or ""
+  // when there is none.
+  std::string Header(std::string_view name) const;
+  // The percent-decoded value of the query parameter, when present.
+  std::optional<std::string> Query(std::string_view name) const;
+};
+
+StandInRequest ParseStandInRequest(std::string_view rawRequest);
+
+// The whole HTTP response the stand-in gives to the raw request.
+std::string AnswerBangumiRequest(const std::vector<StandInSubject>& subjects,
+                                 const StandInQuirks& quirks,
+                                 std::string_view rawRequest);
+
+// Subjects and their episodes from a fixture, the API's field names in
+// snake case: {"subjects": [{"id": 8, "type": 2, "name": "…", "name_cn":
+// "…", "eps": 12, "total_episodes": 12, "date": "…", "episodes": [{"id": 1,
+// "type": 0, "sort": 1, "ep": 1, "airdate": "2024-01-07", …}]}]}. Only ids
+// are required; total_episodes defaults to the number of episodes listed.
+// Throws std::runtime_error saying what is wrong.
+std::vector<StandInSubject> ReadBangumiFixture(std::string_view json);
+
+class BangumiStandIn {
+ public:
+  // Throws std::runtime_error when it cannot listen.
+  explicit BangumiStandIn(std::vector<StandInSubject> subjects = {},
+                          LoopbackServerOptions options = {});
+  BangumiStandIn(const BangumiStandIn&) = delete;
+  BangumiStandIn& operator=(const BangumiStandIn&) = delete;
+
+  // Safe while the stand-in serves.
+  void SetSubjects(std::vector<StandInSubject> subjects);
+  void SetQuirks(StandInQuirks quirks);
+
+  int Port() const { return server_.Port(); }
+  // "http://127.0.0.1:<port>", the base URL a client is given.
+  std::string Base() const { return server_.Url(""); }
+
+  // Every request read so far, in order; recorded before it is answered.
+  std::vector<StandInRequest> Requests() const;
+  int RequestCount() const { return server_.RequestCount(); }
+
+ private:
+  void Answer(LoopbackServer& server, int fd);
+
+  mutable std::mutex mutex_;
+  std::vector<StandInSubject> subjects_;
+  StandInQuirks quirks_;
+  // Last, so that it stops before the subjects go.
+  LoopbackServer server_;
+};
+
+}  // namespace tvcheck::testing
+
+#endif  // TVCHECK_TESTS_SUPPORT_BANGUMI_STAND_IN_H_

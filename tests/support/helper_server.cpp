@@ -1,0 +1,50 @@
+#include "tests/support/helper_server.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "tests/support/http_message.h"
+#include "tests/support/loopback_server.h"
+
+namespace tvcheck::testing {
+
+int ServeFileUntilKilled(
+    int argc, char** argv, std::string_view fileArg,
+    const std::function<std::string(const char* file,
+                                    const std::string& request)>& answer,
+    const std::function<void(const char* file)>& check) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: %s %.*s [PORT]\n", argv[0],
+                 static_cast<int>(fileArg.size()), fileArg.data());
+    return 2;
+  }
+  const char* file = argv[1];
+  const int port = argc == 3 ? std::atoi(argv[2]) : 0;
+  try {
+    if (check) check(file);
+    const LoopbackServer server(
+        argv[0],
+        [file, &answer](LoopbackServer& self, int& fd) {
+          const std::string request = self.ReadRequest(fd);
+          if (request.empty()) return;
+          // Printed first: a client that has its answer finds its request
+          // out.
+          std::printf("%s\n", RequestPath(request).c_str());
+          std::fflush(stdout);
+          WriteAll(fd, answer(file, request));
+        },
+        {.port = port});
+    std::printf("%d\n", server.Port());
+    std::fflush(stdout);
+    // The server answers on its own thread; this one waits for the kill.
+    for (;;) pause();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
+}
+
+}  // namespace tvcheck::testing
