@@ -42,11 +42,24 @@ function __tvcheck_option_of
     end
 end
 
+# The titles on the watch list, one a line. Each line of the listing is one
+# JSON object whose strings escape '"', '\' and control characters; a title
+# holding a control character is left out, as no line could offer it whole.
+function __tvcheck_titles
+    command tvcheck watch list --json 2>/dev/null | while read -l line
+        set -l found (string match -r -- '"title":"((?:[^"\\\\]|\\\\.)*)"' $line)
+        or continue
+        string match -qr -- '^(?:[^\\\\]|\\\\["\\\\/])*$' $found[2]
+        and string replace -ra -- '\\\\(.)' '$1' $found[2]
+    end
+end
+
 complete -c tvcheck -f
 complete -c tvcheck -n '__tvcheck_is ""' -a check -d 检测剧名
 complete -c tvcheck -n '__tvcheck_is ""' -a watch -d 追剧列表
 complete -c tvcheck -n '__tvcheck_is ""' -s V -l version -d 显示版本并退出
-complete -c tvcheck -s h -l help -d 显示帮助并退出
+complete -c tvcheck -n '__tvcheck_is ""; or __tvcheck_option_of check "watch add" "watch remove" "watch list" "watch run" "watch calendar"' \
+    -s h -l help -d 显示帮助并退出
 
 complete -c tvcheck -n '__tvcheck_is watch' -a add -d 加入追剧列表
 complete -c tvcheck -n '__tvcheck_is watch' -a remove -d 移出追剧列表
