@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "check/failure_cause.h"
 #include "check/verification_page.h"
 #include "regex/regex_object.h"
 #include "text/code_page.h"
@@ -29,28 +30,6 @@ constexpr std::string_view kFinishedWord = "已完结";
 constexpr std::array<std::string_view, 5> kOutcomeNames = {
     "airing", "finished", "no_card", "failed", "blocked"};
 
-// The second line of the message for a fetch that got no whole response.
-std::string FailureCause(const FetchResult& fetch, const Text& url) {
-  switch (fetch.failure) {
-    case FetchFailure::kHostNotFound:
-      return "找不到主机 " + ToUtf8(UrlHost(url));
-    case FetchFailure::kConnectFailed:
-      return "连接被拒绝";
-    case FetchFailure::kTimedOut:
-      return "连接超时";
-    case FetchFailure::kBrokenOff:
-      return "连接中断";
-    case FetchFailure::kTlsRefused:
-      return "证书验证失败";
-    case FetchFailure::kTooManyRedirects:
-      return "重定向次数过多";
-    case FetchFailure::kNone:
-    case FetchFailure::kOther:
-      break;
-  }
-  return fetch.reason;
-}
-
 // Why a page without a card has none, when that is known: the service
 // asked for a verification, the fetch failed, or the service answered with
 // an error; else the title is not recognised.
@@ -65,8 +44,10 @@ NoCard WhyNoCard(const FetchResult& fetch, const Text& url) {
             std::string(kBlockedMessage) + "\n" + fetch.finalUrl};
   }
   if (fetch.failure != FetchFailure::kNone) {
-    return {CheckOutcomeKind::kFailed,
-            std::string(kUnreachableMessage) + "\n" + FailureCause(fetch, url)};
+    return {
+        CheckOutcomeKind::kFailed,
+        std::string(kUnreachableMessage) + "\n" +
+            FailureCause(fetch.failure, fetch.reason, ToUtf8(UrlHost(url)))};
   }
   if (fetch.httpStatus >= 400) {
     return {CheckOutcomeKind::kFailed, "检测失败：搜索服务返回错误（HTTP " +

@@ -30,6 +30,29 @@ std::string_view OutcomeName(CheckOutcomeKind kind);
 // The kind so named, or nothing for any other text.
 std::optional<CheckOutcomeKind> OutcomeFromName(std::string_view name);
 
+// Where an answer came from: the web search's results page, or Bangumi.
+enum class Source { kSearch, kBangumi };
+
+// The Bangumi subject an answer is about.
+struct SubjectInfo {
+  long long id = 0;
+  std::string name;
+  std::string nameCn;  // "" when it has none
+  std::string url;     // "https://bgm.tv/subject/ID"
+
+  bool operator==(const SubjectInfo&) const = default;
+};
+
+// What an answer knows beyond the two labels.
+struct AnswerDetails {
+  std::optional<Source> source;  // nothing: no source answered
+  std::optional<SubjectInfo> subject;
+  std::optional<std::string> nextEpisode;  // "第13集"
+  std::optional<std::string> nextAirDate;  // "YYYY-MM-DD"
+
+  bool operator==(const AnswerDetails&) const = default;
+};
+
 struct CheckOutcome {
   CheckOutcomeKind kind = CheckOutcomeKind::kNoCard;
   std::string title;  // as checked
@@ -46,6 +69,15 @@ struct CheckOutcome {
   std::string fetchFailure;
   // The verification page's address when blocked, else "".
   std::string verificationUrl;
+
+  // Which source answered, and what else it knows.
+  AnswerDetails details;
+  // HTTP requests the check made, over all its sources.
+  int requests = 0;
+  // How Bangumi was asked and what it said, for diagnostics; "" when it
+  // was not asked.
+  std::string bangumiReport;
+  bool bangumiFailed = false;
 };
 
 }  // namespace tvcheck

@@ -21,6 +21,9 @@ class CheckView {
   // A message for the user, captioned "信息：" with one OK button; it may
   // hold more than one line.
   virtual void ShowMessage(const std::string& message) = 0;
+  // Where the labels' texts came from, as a description that may hold more
+  // than one line (see SourceDescription). Only set with an answer.
+  virtual void SetSourceText(const std::string& /*description*/) {}
 
   // Runs a call that may block for a long time (the page fetch) and returns
   // once it has finished. The check waits for it either way; a window uses

@@ -18,6 +18,7 @@ struct TitleResult {
   std::string status;  // the label texts afterwards
   std::string episode;
   std::optional<std::string> message;  // the message shown instead
+  AnswerDetails details{};             // who answered, and what else it knows
 };
 
 // What the result shows, on one line: the status and episode labels, or the
@@ -44,7 +45,7 @@ class MemoryView : public CheckView {
 
   // What the view shows after the check that gave outcome.
   TitleResult Result(const CheckOutcome& outcome) const {
-    return {title_, outcome.kind, status_, episode_, message_};
+    return {title_, outcome.kind, status_, episode_, message_, outcome.details};
   }
 
  private:

@@ -46,12 +46,12 @@ class TitleSource {
   std::size_t next_ = 0;
 };
 
-int RunCheck(const Arguments& args, const std::string& searchPrefix) {
+int RunCheck(const Arguments& args, const SourcePlan& plan) {
   TitleSource titles(args);
   bool anyNoCard = false;
   bool anyFailed = false;
   bool first = true;
-  TitleChecker checker(searchPrefix);
+  TitleChecker checker(plan);
   while (const std::optional<std::string> title = titles.Next()) {
     if (!first && checker.NextAsks()) {
       PauseBetweenRequests(args.intervalSeconds);
@@ -66,6 +66,21 @@ int RunCheck(const Arguments& args, const std::string& searchPrefix) {
   return ExitStatusFor(anyNoCard, anyFailed);
 }
 
+// The sources to ask: the one --source names, else those of the settings
+// file, whose bad value is said and passed over.
+SourcePlan PlanFor(const Arguments& args, const Services& services) {
+  if (args.source) {
+    if (auto only = ParseSources(*args.source)) {
+      return MakePlan(services, std::move(*only));
+    }
+  }
+  ConfiguredSources configured = ReadConfiguredSources();
+  if (configured.warning) {
+    Print(stderr, "tvcheck: 警告：" + configured.warning->toStdString() + "\n");
+  }
+  return MakePlan(services, std::move(configured.sources));
+}
+
 int UsageFailed(const std::string& message) {
   Print(stderr, "tvcheck: " + message + "\n" + UsageLine() +
                     "\n详见 tvcheck --help。\n");
@@ -76,7 +91,7 @@ int UsageFailed(const std::string& message) {
 
 bool WantsCommandLine(int argc, char** /*argv*/) { return argc > 1; }
 
-int RunCommandLine(int argc, char** argv, std::string_view searchHost) {
+int RunCommandLine(int argc, char** argv, const Services& services) {
   const std::vector<std::string> argList(argv, argv + argc);
   const auto parsed = ParseArguments(argList);
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
@@ -91,17 +106,19 @@ int RunCommandLine(int argc, char** argv, std::string_view searchHost) {
     case Command::kVersion:
       Print(stdout, "tvcheck " + std::string(kVersion) + "\n");
       return 0;
-    case Command::kWatchCalendar:
-      // Temporary, until the calendar is written: refused as a usage error.
-      return UsageFailed("watch calendar 尚不可用");
     default:
       break;
   }
 
   QCoreApplication app(argc, argv);
-  const std::string searchPrefix = SearchAddressPrefix(searchHost);
-  if (args.command == Command::kCheck) return RunCheck(args, searchPrefix);
-  return RunWatchCommand(args, searchPrefix);
+  if (args.command == Command::kCheck) {
+    return RunCheck(args, PlanFor(args, services));
+  }
+  if (args.command == Command::kWatchRun) {
+    return RunWatchCommand(args, PlanFor(args, services));
+  }
+  // add, remove, list and calendar ask no service.
+  return RunWatchCommand(args, SourcePlan{});
 }
 
 }  // namespace tvcheck::cli

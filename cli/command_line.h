@@ -4,8 +4,9 @@
 #define TVCHECK_CLI_COMMAND_LINE_H_
 
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "frontend/check_plan.h"
 
 namespace tvcheck::cli {
 
@@ -13,10 +14,10 @@ namespace tvcheck::cli {
 // than the window: any argument at all.
 bool WantsCommandLine(int argc, char** argv);
 
-// Runs the command the arguments name, asking the search service at
-// searchHost ("host" or "host:port"). Returns the exit status. Needs no
-// display: it runs on a QCoreApplication of its own.
-int RunCommandLine(int argc, char** argv, std::string_view searchHost);
+// Runs the command the arguments name, asking the services given. Returns
+// the exit status. Needs no display: it runs on a QCoreApplication of its
+// own.
+int RunCommandLine(int argc, char** argv, const Services& services);
 
 }  // namespace tvcheck::cli
 

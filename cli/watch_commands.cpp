@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "cli/result_line.h"
+#include "cli/watch_listing.h"
 #include "frontend/notifier.h"
 #include "frontend/title_check.h"
 #include "frontend/watch_list.h"
@@ -33,11 +34,6 @@ int WatchListFailed(const WatchListError& error) {
 QJsonValue Utf8OrNull(const std::optional<std::string>& text) {
   if (!text) return QJsonValue::Null;
   return QString::fromStdString(*text);
-}
-
-QJsonValue TimeOrNull(const std::optional<QDateTime>& time) {
-  if (!time) return QJsonValue::Null;
-  return time->toString(Qt::ISODate);
 }
 
 int AddOrRemove(const Arguments& args, const WatchListFile& file) {
@@ -70,37 +66,13 @@ int List(const Arguments& args, const WatchListFile& file) {
   }
   if (std::get<WatchList>(read).entries.empty()) SayTheListIsEmpty();
   for (const WatchEntry& entry : std::get<WatchList>(read).entries) {
-    if (args.json) {
-      QJsonObject object;
-      if (entry.outcome) {
-        object = ResultJson(LastResult(entry));
-      } else {
-        object = {{"title", QString::fromStdString(entry.title)},
-                  {"outcome", QJsonValue::Null},
-                  {"status", QJsonValue::Null},
-                  {"episode", QJsonValue::Null},
-                  {"message", QJsonValue::Null}};
-      }
-      object.insert("lastChecked", TimeOrNull(entry.lastChecked));
-      object.insert("lastChanged", TimeOrNull(entry.lastChanged));
-      Print(stdout, JsonLine(object));
-      continue;
-    }
-    std::string line = entry.title + "\t";
-    if (entry.outcome) {
-      line += ShownText(LastResult(entry)) + "\t" +
-              entry.lastChecked->toLocalTime()
-                  .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                  .toStdString();
-    } else {
-      line += "尚未检测";
-    }
-    Print(stdout, line + "\n");
+    Print(stdout,
+          args.json ? WatchEntryJsonLine(entry) : WatchEntryLine(entry));
   }
   return 0;
 }
 
-int Run(const Arguments& args, const std::string& searchPrefix,
+int Run(const Arguments& args, const SourcePlan& plan,
         const WatchListFile& file) {
   const bool showProgress = isatty(STDERR_FILENO) == 1;
   bool anyNoCard = false;
@@ -108,7 +80,7 @@ int Run(const Arguments& args, const std::string& searchPrefix,
   bool warnedAboutNotifications = false;
   std::size_t reported = 0;
   WatchRunHooks hooks;
-  TitleChecker checker(searchPrefix);
+  TitleChecker checker(plan);
   hooks.check = [&checker](const std::string& title) {
     return checker.Check(title);
   };
@@ -160,7 +132,7 @@ int Run(const Arguments& args, const std::string& searchPrefix,
 
 }  // namespace
 
-int RunWatchCommand(const Arguments& args, const std::string& searchPrefix) {
+int RunWatchCommand(const Arguments& args, const SourcePlan& plan) {
   const WatchListFile file;
   switch (args.command) {
     case Command::kWatchAdd:
@@ -169,7 +141,7 @@ int RunWatchCommand(const Arguments& args, const std::string& searchPrefix) {
     case Command::kWatchList:
       return List(args, file);
     case Command::kWatchRun:
-      return Run(args, searchPrefix, file);
+      return Run(args, plan, file);
     default:
       return kExitUsage;
   }

@@ -2,14 +2,14 @@
 #ifndef TVCHECK_CLI_WATCH_COMMANDS_H_
 #define TVCHECK_CLI_WATCH_COMMANDS_H_
 
-#include <string>
-
+#include "check/source_check.h"
 #include "cli/arguments.h"
 
 namespace tvcheck::cli {
 
-// Runs one of the watch commands; returns the exit status.
-int RunWatchCommand(const Arguments& args, const std::string& searchPrefix);
+// Runs one of the watch commands, a run asking the plan's sources; returns
+// the exit status.
+int RunWatchCommand(const Arguments& args, const SourcePlan& plan);
 
 }  // namespace tvcheck::cli
 

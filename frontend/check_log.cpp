@@ -4,27 +4,43 @@ Q_LOGGING_CATEGORY(lcCheck, "tvcheck.check", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcWatch, "tvcheck.watch", QtInfoMsg)
 
 namespace tvcheck {
+namespace {
 
-void LogCheck(const CheckOutcome& outcome) {
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+void LogSearch(const CheckOutcome& outcome) {
   qCDebug(lcCheck).noquote().nospace()
-      << "GET " << QString::fromStdString(outcome.url) << " -> HTTP "
-      << outcome.httpStatus << ", " << outcome.pageBytes << " bytes, card "
+      << "GET " << Utf8(outcome.url) << " -> HTTP " << outcome.httpStatus
+      << ", " << outcome.pageBytes << " bytes, card "
       << (outcome.cardFound ? "found" : "not found") << ", groups \""
-      << QString::fromStdString(outcome.statusWord) << "\" \""
-      << QString::fromStdString(outcome.episodeWord) << "\"";
-  if (outcome.kind == CheckOutcomeKind::kBlocked) {
+      << Utf8(outcome.statusWord) << "\" \"" << Utf8(outcome.episodeWord)
+      << "\"";
+  if (!outcome.verificationUrl.empty()) {
     qCWarning(lcCheck).noquote().nospace()
-        << "the search service answered " << QString::fromStdString(outcome.url)
+        << "the search service answered " << Utf8(outcome.url)
         << " with its safety-verification page "
-        << QString::fromStdString(outcome.verificationUrl);
+        << Utf8(outcome.verificationUrl);
   } else if (!outcome.fetchFailure.empty()) {
     qCWarning(lcCheck).noquote().nospace()
-        << "fetch of " << QString::fromStdString(outcome.url)
-        << " failed: " << QString::fromStdString(outcome.fetchFailure);
+        << "fetch of " << Utf8(outcome.url)
+        << " failed: " << Utf8(outcome.fetchFailure);
   } else if (outcome.httpStatus >= 400) {
     qCWarning(lcCheck).noquote().nospace()
-        << "the search service answered " << QString::fromStdString(outcome.url)
-        << " with HTTP " << outcome.httpStatus;
+        << "the search service answered " << Utf8(outcome.url) << " with HTTP "
+        << outcome.httpStatus;
+  }
+}
+
+}  // namespace
+
+void LogCheck(const CheckOutcome& outcome) {
+  // No address: the search service was not asked.
+  if (!outcome.url.empty()) LogSearch(outcome);
+  if (outcome.bangumiReport.empty()) return;
+  if (outcome.bangumiFailed) {
+    qCWarning(lcCheck).noquote() << "Bangumi:" << Utf8(outcome.bangumiReport);
+  } else {
+    qCDebug(lcCheck).noquote() << "Bangumi:" << Utf8(outcome.bangumiReport);
   }
 }
 

@@ -14,8 +14,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcWatch)
 namespace tvcheck {
 
 // At debug level: the address asked, the HTTP status, the body size, whether
-// the card was found and its two groups. A failed fetch or an error status
-// is also logged as a warning, with libcurl's own words.
+// the card was found and its two groups, and what Bangumi said. A failed
+// fetch, an error status, a verification page (with its address) or a
+// failure of Bangumi is also logged as a warning, with libcurl's own words.
 void LogCheck(const CheckOutcome& outcome);
 
 }  // namespace tvcheck

@@ -8,25 +8,22 @@
 
 namespace tvcheck {
 
-TitleResult CheckTitle(const std::string& title,
-                       std::string_view searchPrefix) {
+TitleResult TitleChecker::Check(const std::string& title,
+                                std::optional<long long> pinnedSubject) {
   MemoryView view(title);
-  const CheckOutcome outcome = CheckCommand(view, searchPrefix);
-  LogCheck(outcome);
-  return view.Result(outcome);
-}
-
-TitleResult TitleChecker::Check(const std::string& title) {
-  if (searchBlocked_) {
-    MemoryView unasked(title);
-    unasked.ShowMessage(std::string(kNotCheckedBlockedMessage));
-    CheckOutcome outcome;
-    outcome.kind = CheckOutcomeKind::kBlocked;
-    return unasked.Result(outcome);
+  if (searchBlocked_ && !AsksBangumi()) {
+    view.ShowMessage(std::string(kNotCheckedBlockedMessage));
+    CheckOutcome unasked;
+    unasked.kind = CheckOutcomeKind::kBlocked;
+    return view.Result(unasked);
   }
-  TitleResult result = CheckTitle(title, searchPrefix_);
-  searchBlocked_ = result.kind == CheckOutcomeKind::kBlocked;
-  return result;
+  const CheckOutcome outcome = CheckSources(
+      view, plan_,
+      {.searchBlocked = searchBlocked_,
+       .pinnedSubject = AsksBangumi() ? pinnedSubject : std::nullopt});
+  LogCheck(outcome);
+  searchBlocked_ |= !outcome.verificationUrl.empty();
+  return view.Result(outcome);
 }
 
 void PauseBetweenRequests(double seconds) {

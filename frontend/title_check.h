@@ -4,31 +4,38 @@
 #ifndef TVCHECK_FRONTEND_TITLE_CHECK_H_
 #define TVCHECK_FRONTEND_TITLE_CHECK_H_
 
+#include <algorithm>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 
+#include "check/source_check.h"
 #include "check/title_result.h"
 
 namespace tvcheck {
 
-// Runs the check on a MemoryView and logs how it went (check_log.h).
-TitleResult CheckTitle(const std::string& title, std::string_view searchPrefix);
-
-// Checks one title after another within one run. Once the search service
-// has asked for a safety verification, asking it again only keeps the block
-// going: every later title is left unasked and says so.
+// Checks one title after another within one run, each over the plan's
+// sources, logging how each went (check_log.h). Once the search service has
+// asked for a safety verification, asking it again only keeps the block
+// going: later titles skip it and go straight to Bangumi, or, when Bangumi
+// is not among the sources, are left unasked and say so.
 class TitleChecker {
  public:
-  explicit TitleChecker(std::string searchPrefix)
-      : searchPrefix_(std::move(searchPrefix)) {}
+  explicit TitleChecker(SourcePlan plan) : plan_(std::move(plan)) {}
 
-  TitleResult Check(const std::string& title);
+  // pinnedSubject: the Bangumi subject the title was pinned to.
+  TitleResult Check(const std::string& title,
+                    std::optional<long long> pinnedSubject = std::nullopt);
   // Whether the next Check makes a request (and so wants a pause first).
-  bool NextAsks() const { return !searchBlocked_; }
+  bool NextAsks() const { return !searchBlocked_ || AsksBangumi(); }
 
  private:
-  std::string searchPrefix_;
+  bool AsksBangumi() const {
+    return std::find(plan_.sources.begin(), plan_.sources.end(),
+                     Source::kBangumi) != plan_.sources.end();
+  }
+
+  SourcePlan plan_;
   bool searchBlocked_ = false;
 };
 

@@ -1,21 +1,20 @@
 #include "frontend/watch_list.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QLockFile>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 
 #include "check/check_command.h"
+#include "frontend/whole_file.h"
+#include "frontend/xdg_paths.h"
 
 namespace tvcheck {
 namespace {
@@ -180,16 +179,13 @@ struct ReadResult {
 std::variant<ReadResult, WatchListError> ReadFile(
     const QString& path, const std::pair<QByteArray, WatchList>* known) {
   ReadResult read;
-  QFile file(path);
-  read.exists = file.exists();
-  if (read.exists) {
-    if (!file.open(QIODevice::ReadOnly)) {
-      return Unreadable(path, file.errorString());
-    }
-    read.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-      return Unreadable(path, file.errorString());
-    }
+  auto bytes = ReadWholeFile(path);
+  if (const FileError* error = std::get_if<FileError>(&bytes)) {
+    return Unreadable(path, FileErrorCause(*error));
+  }
+  if (auto& found = std::get<std::optional<QByteArray>>(bytes)) {
+    read.exists = true;
+    read.bytes = std::move(*found);
   }
   if (known != nullptr && read.exists && known->first == read.bytes) {
     read.list = known->second;
@@ -209,17 +205,28 @@ std::variant<ReadResult, WatchListError> ReadFile(
 // a reader or writer holds it.
 std::optional<WatchListError> Lock(QLockFile& lock, const QString& path,
                                    std::chrono::milliseconds wait) {
+  // QLockFile keeps only its own error kind; the errno of the create that
+  // failed is still there when it returns at once with PermissionError or
+  // UnknownError.
+  errno = 0;
   if (lock.tryLock(wait)) return std::nullopt;
-  if (lock.error() == QLockFile::LockFailedError) {
-    return WatchListError{
-        QStringLiteral("另一个进程正在使用追剧列表：%1").arg(path)};
+  const int cause = errno;
+  QString why;
+  switch (lock.error()) {
+    case QLockFile::LockFailedError:
+      return WatchListError{
+          QStringLiteral("另一个进程正在使用追剧列表：%1").arg(path)};
+    case QLockFile::PermissionError:
+      why = FileErrorCause(cause == EROFS || cause == EPERM ? cause : EACCES);
+      break;
+    default:
+      why = cause != 0 ? FileErrorCause(cause) : QStringLiteral("未知错误");
+      break;
   }
-  return WatchListError{QStringLiteral("无法锁定追剧列表 %1：不能创建 %2")
-                            .arg(path, lock.fileName())};
+  return WatchListError{QStringLiteral("无法锁定追剧列表 %1：不能创建 %2（%3）")
+                            .arg(path, lock.fileName(), why)};
 }
 
-// The labels as the window shows them: the message stands in for a page
-// without a card.
 // What a result of this kind with these labels shows: the labels, or the
 // not-found message for a page without a card.
 std::string ShownByKind(CheckOutcomeKind kind, const std::string& status,
@@ -308,8 +315,7 @@ QByteArray SerializeWatchList(const WatchList& list) {
 WatchListFile::WatchListFile(QString path) : path_(std::move(path)) {}
 
 QString WatchListFile::DefaultPath() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-         QStringLiteral("/tvcheck/watchlist.json");
+  return XdgDataHome() + QStringLiteral("/tvcheck/watchlist.json");
 }
 
 std::variant<WatchList, WatchListError> WatchListFile::Read() const {
@@ -330,9 +336,9 @@ std::variant<WatchList, WatchListError> WatchListFile::Read() const {
 std::optional<WatchListError> WatchListFile::Update(
     const std::function<bool(WatchList&)>& change) const {
   const QString folder = QFileInfo(path_).absolutePath();
-  if (!QDir().mkpath(folder)) {
-    return WatchListError{
-        QStringLiteral("无法创建追剧列表所在的文件夹 %1").arg(folder)};
+  if (const FileError error = MakeFolders(folder)) {
+    return WatchListError{QStringLiteral("无法创建追剧列表所在的文件夹 %1：%2")
+                              .arg(folder, FileErrorCause(error))};
   }
   QLockFile lock(path_ + QStringLiteral(".lock"));
   if (auto error = Lock(lock, path_, lockWait_)) return error;
@@ -344,11 +350,9 @@ std::optional<WatchListError> WatchListFile::Update(
   const QByteArray bytes = SerializeWatchList(current.list);
   if (current.exists && bytes == current.bytes) return std::nullopt;
 
-  QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-      !file.commit()) {
+  if (const FileError error = ReplaceWholeFile(path_, bytes)) {
     return WatchListError{QStringLiteral("无法写入追剧列表 %1：%2")
-                              .arg(path_, file.errorString())};
+                              .arg(path_, FileErrorCause(error))};
   }
   return std::nullopt;
 }
@@ -369,6 +373,18 @@ TitleResult LastResult(const WatchEntry& entry) {
     result.message = std::string(kNotFoundMessage);
   }
   return result;
+}
+
+std::string ListedResult(const WatchEntry& entry) {
+  if (!entry.outcome) return "尚未检测";
+  return ShownText(LastResult(entry));
+}
+
+std::string ListedCheckTime(const WatchEntry& entry) {
+  if (!entry.outcome || !entry.lastChecked) return "";
+  return entry.lastChecked->toLocalTime()
+      .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+      .toStdString();
 }
 
 std::string DescribeChange(const WatchEntry& stored,

@@ -16,7 +16,10 @@
 // "episode" that is not null or a string; a "lastChecked" or "lastChanged"
 // that is not null or an ISO 8601 time (one without an offset counts as
 // UTC). An empty file, or one of only white space, is an empty list: there
-// is nothing in it to lose.
+// is nothing in it to lose. Fields that only a hand could leave at odds (an
+// outcome without a "lastChecked", a time without an outcome) are accepted
+// as they are: whatever shows an entry copes with any field missing, and the
+// next run fills them in.
 #ifndef TVCHECK_FRONTEND_WATCH_LIST_H_
 #define TVCHECK_FRONTEND_WATCH_LIST_H_
 
@@ -79,12 +82,14 @@ class WatchListFile {
  public:
   explicit WatchListFile(QString path = DefaultPath());
 
-  // $XDG_DATA_HOME/tvcheck/watchlist.json, ~/.local/share/... without it.
+  // $XDG_DATA_HOME/tvcheck/watchlist.json; ~/.local/share/... when the
+  // variable is unset, empty or not an absolute path (xdg_paths.h).
   static QString DefaultPath();
   const QString& Path() const { return path_; }
 
   // The list as it is now; a missing file (or folder) is an empty list. No
-  // lock is needed to read: writers replace the file whole.
+  // lock is needed to read: writers replace the file whole. Errors give
+  // their cause in Chinese ("是一个目录", "没有权限", ...).
   std::variant<WatchList, WatchListError> Read() const;
   // Under the lock: reads the list as it is now, lets change edit it and,
   // when change returns true and the bytes differ from the file's, replaces
@@ -114,6 +119,13 @@ std::string EditSaid(bool add, bool changed, const std::string& title);
 // stored labels, or the not-found message for a page without a card. Meant
 // for an entry with an outcome.
 TitleResult LastResult(const WatchEntry& entry);
+
+// How a listing shows an entry: its last result as LastResult gives it,
+// "尚未检测" for one never checked.
+std::string ListedResult(const WatchEntry& entry);
+// When it was last checked, local time "yyyy-MM-dd HH:mm"; "" for an entry
+// never checked or one whose time is not known (a hand-edited file).
+std::string ListedCheckTime(const WatchEntry& entry);
 
 // What changed between the stored entry and a new result, as the third
 // column of a watch run shows it: "首次检测" for an entry never checked,

@@ -2,7 +2,7 @@
 // --version), which needs no display and loads no part of the window; without
 // them, the window, which lives in a program of its own beside this one so
 // that the command line starts without the toolkit's widget libraries. The
-// search host is fixed when the program is built.
+// services it asks are fixed when the program is built.
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "main/search_host.h"
+#include "main/services.h"
 #include "text/fatal_error.h"
 
 namespace {
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   // gives, not an unexplained abort.
   tvcheck::InstallAllocationFailureReport();
   if (tvcheck::cli::WantsCommandLine(argc, argv)) {
-    return tvcheck::cli::RunCommandLine(argc, argv, tvcheck::SearchHost());
+    return tvcheck::cli::RunCommandLine(argc, argv, tvcheck::ProgramServices());
   }
   return OpenWindow(argv);
 }

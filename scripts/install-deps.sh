@@ -10,6 +10,8 @@ packages=(
   # libraries
   libicu-dev libcurl4-openssl-dev libpcre2-dev qt6-base-dev qt6-qpa-plugins
   libgl-dev libqt6svg6 nlohmann-json3-dev
+  # Qt's own texts (message box buttons, edit menus) in Chinese
+  qt6-translations-l10n
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev nginx-light openssl nodejs
   xvfb xdotool x11-utils libx11-dev openbox wmctrl time

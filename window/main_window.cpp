@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -59,11 +58,21 @@ class CaptionLabel : public QLabel {
 
 }  // namespace
 
-MainWindow::MainWindow(std::string searchPrefix, QWidget* parent)
+MainWindow::MainWindow(SourcePlan plan, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      searchPrefix_(std::move(searchPrefix)) {
+      plan_(std::move(plan)) {
+  SetUpLooks();
+  CreateControls();
+  ConnectControls();
+  // Without a window frame the client area is the whole window; once a
+  // window manager has framed it, FitOuterSize shrinks the client.
+  setFixedSize(kOuterWidth, kOuterHeight);
+  MoveToScreenCentre();
+}
+
+void MainWindow::SetUpLooks() {
   setWindowTitle(QStringLiteral("电视/动漫检测更新"));
   LoadIconResource();
   setWindowIcon(QIcon(QStringLiteral(":/icons/tvcheck.svg")));
@@ -72,36 +81,50 @@ MainWindow::MainWindow(std::string searchPrefix, QWidget* parent)
   colours.setColor(QPalette::Window, colours.color(QPalette::Button));
   setPalette(colours);
   setAutoFillBackground(true);
+}
 
+void MainWindow::CreateControls() {
   const QColor blue(0, 0, 255);
   const QColor red(255, 0, 0);
   // Created in this order, which is also the order of the tab chain.
   promptLabel_ =
       new CaptionLabel(QStringLiteral("PromptLabel"), QRect(32, 16, 104, 32),
                        QStringLiteral("电视/动漫名："), blue, this);
-
-  titleEdit_ = new QLineEdit(this);
-  titleEdit_->setObjectName(QStringLiteral("TitleEdit"));
-  titleEdit_->setGeometry(144, 24, 104, 24);
-  titleEdit_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  titleEdit_->setMaxLength(std::numeric_limits<int>::max());
-  titleEdit_->setFocusPolicy(Qt::StrongFocus);
-  QPalette editColours = titleEdit_->palette();
-  editColours.setColor(QPalette::Base, Qt::white);
-  titleEdit_->setPalette(editColours);
-  // Screen readers announce the box by its prompt.
-  promptLabel_->setBuddy(titleEdit_);
-  titleEdit_->setAccessibleName(QStringLiteral("电视/动漫名："));
-
+  titleEdit_ = CreateTitleEdit();
   episodeLabel_ =
       new CaptionLabel(QStringLiteral("EpisodeLabel"), QRect(144, 56, 104, 32),
                        QString(), red, this);
-
   checkButton_ = new QPushButton(QStringLiteral("检测"), this);
   checkButton_->setObjectName(QStringLiteral("CheckButton"));
   checkButton_->setGeometry(96, 104, 104, 32);
   checkButton_->setFocusPolicy(Qt::StrongFocus);
+  statusLabel_ =
+      new CaptionLabel(QStringLiteral("StatusLabel"), QRect(72, 56, 56, 32),
+                       QStringLiteral("更新至："), blue, this);
+  setTabOrder(titleEdit_, checkButton_);
+}
+
+QLineEdit* MainWindow::CreateTitleEdit() {
+  auto* edit = new QLineEdit(this);
+  edit->setObjectName(QStringLiteral("TitleEdit"));
+  edit->setGeometry(144, 24, 104, 24);
+  edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  edit->setMaxLength(std::numeric_limits<int>::max());
+  edit->setFocusPolicy(Qt::StrongFocus);
+  QPalette colours = edit->palette();
+  colours.setColor(QPalette::Base, Qt::white);
+  edit->setPalette(colours);
+  // Screen readers announce the box by its prompt.
+  promptLabel_->setBuddy(edit);
+  edit->setAccessibleName(QStringLiteral("电视/动漫名："));
+  return edit;
+}
+
+void MainWindow::ConnectControls() {
   connect(checkButton_, &QPushButton::clicked, this,
+          &MainWindow::OnCheckClicked);
+  // Enter in the title box checks, as the button does.
+  connect(titleEdit_, &QLineEdit::returnPressed, this,
           &MainWindow::OnCheckClicked);
   titleEdit_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(titleEdit_, &QWidget::customContextMenuRequested, this,
@@ -109,19 +132,9 @@ MainWindow::MainWindow(std::string searchPrefix, QWidget* parent)
             std::unique_ptr<QMenu> menu(CreateTitleMenu());
             menu->exec(titleEdit_->mapToGlobal(at));
           });
-  // Enter in the title box checks, as the button does.
-  connect(titleEdit_, &QLineEdit::returnPressed, this,
-          &MainWindow::OnCheckClicked);
+}
 
-  statusLabel_ =
-      new CaptionLabel(QStringLiteral("StatusLabel"), QRect(72, 56, 56, 32),
-                       QStringLiteral("更新至："), blue, this);
-
-  setTabOrder(titleEdit_, checkButton_);
-
-  // Without a window frame the client area is the whole window; once a
-  // window manager has framed it, FitOuterSize shrinks the client.
-  setFixedSize(kOuterWidth, kOuterHeight);
+void MainWindow::MoveToScreenCentre() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(CentredPosition(screen->geometry()));
   }
@@ -149,6 +162,15 @@ void MainWindow::ShowMessage(const std::string& message) {
   tvcheck::ShowMessage(QString::fromStdString(message));
 }
 
+void MainWindow::SetSourceText(const std::string& description) {
+  // Both labels describe the one answer.
+  const QString text = QString::fromStdString(description);
+  for (QLabel* label : {statusLabel_, episodeLabel_}) {
+    label->setToolTip(text);
+    label->setAccessibleDescription(text);
+  }
+}
+
 void MainWindow::RunBlocking(const std::function<void()>& call) {
   // A close request meanwhile waits for the check to end (closeEvent).
   RunWhileBusy(*this, call);
@@ -157,7 +179,7 @@ void MainWindow::RunBlocking(const std::function<void()>& call) {
 void MainWindow::OnCheckClicked() {
   if (checking_) return;
   checking_ = true;
-  LogCheck(CheckCommand(*this, searchPrefix_));
+  LogCheck(CheckSources(*this, plan_));
   checking_ = false;
   if (closePending_) {
     closePending_ = false;
@@ -189,7 +211,7 @@ void MainWindow::ChangeWatchList(bool add) {
         return changed;
       });
   if (error) {
-    QMessageBox::critical(this, QStringLiteral("追剧列表"), error->message);
+    ShowWatchListError(this, *error);
     return;
   }
   tvcheck::ShowMessage(QString::fromStdString(EditSaid(add, changed, title)));
@@ -198,7 +220,7 @@ void MainWindow::ChangeWatchList(bool add) {
 
 void MainWindow::OpenWatchList() {
   if (!watchList_) {
-    watchList_ = std::make_unique<WatchListWindow>(searchPrefix_);
+    watchList_ = std::make_unique<WatchListWindow>(plan_);
     watchList_->setWindowIcon(windowIcon());
   }
   watchList_->show();
@@ -246,9 +268,7 @@ void MainWindow::FitOuterSize() {
   outerSizeFitted_ = true;
   setFixedSize(kOuterWidth - frame.left() - frame.right(),
                kOuterHeight - frame.top() - frame.bottom());
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(CentredPosition(screen->geometry()));
-  }
+  MoveToScreenCentre();
 }
 
 void MainWindow::paintEvent(QPaintEvent* event) {

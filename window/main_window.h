@@ -9,6 +9,7 @@
 #include <string>
 
 #include "check/check_view.h"
+#include "check/source_check.h"
 
 class QLabel;
 class QLineEdit;
@@ -26,8 +27,8 @@ class MainWindow : public QWidget, public CheckView {
   static constexpr int kOuterWidth = 300;
   static constexpr int kOuterHeight = 178;
 
-  // searchPrefix: "http://host/s?wd=", the address each check asks.
-  explicit MainWindow(std::string searchPrefix, QWidget* parent = nullptr);
+  // plan: the sources each check asks.
+  explicit MainWindow(SourcePlan plan, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // Where the window's outer top-left goes on a screen of the given size:
@@ -48,6 +49,7 @@ class MainWindow : public QWidget, public CheckView {
   void SetStatusText(const std::string& text) override;
   void SetEpisodeText(const std::string& text) override;
   void ShowMessage(const std::string& message) override;
+  void SetSourceText(const std::string& description) override;
   void RunBlocking(const std::function<void()>& call) override;
 
  protected:
@@ -56,13 +58,20 @@ class MainWindow : public QWidget, public CheckView {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The steps of construction.
+  void SetUpLooks();
+  void CreateControls();
+  QLineEdit* CreateTitleEdit();
+  void ConnectControls();
+  void MoveToScreenCentre();
+
   void OnCheckClicked();
   void ChangeWatchList(bool add);
   void OpenWatchList();
   void SetLabelText(QLabel* label, const std::string& text);
   void FitOuterSize();
 
-  std::string searchPrefix_;
+  SourcePlan plan_;
   QLabel* promptLabel_;
   QLineEdit* titleEdit_;
   QLabel* episodeLabel_;

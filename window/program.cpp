@@ -7,11 +7,12 @@
 #include <memory>
 #include <system_error>
 
-#include "check/check_command.h"
+#include "frontend/check_log.h"
 #include "text/code_page.h"
 #include "text/fatal_error.h"
 #include "window/main_window.h"
 #include "window/message_box.h"
+#include "window/qt_translations.h"
 
 namespace tvcheck {
 namespace {
@@ -38,14 +39,22 @@ void RecordProgramDirectory() {
   }
 }
 
-int RunProgram(int& argc, char** argv, std::string_view searchHost,
+void SetUpApplication() {
+  InstallFatalErrorBox();
+  UseSimplifiedChineseFace();
+  UseQtChineseTexts();
+}
+
+int RunProgram(int& argc, char** argv, const Services& services,
                void (*afterShow)(QWidget& window)) {
   RecordProgramDirectory();
   QApplication app(argc, argv);
-  InstallFatalErrorBox();
-  UseSimplifiedChineseFace();
+  SetUpApplication();
 
-  auto window = std::make_unique<MainWindow>(SearchAddressPrefix(searchHost));
+  ConfiguredSources configured = ReadConfiguredSources();
+  if (configured.warning) qCWarning(lcCheck).noquote() << *configured.warning;
+  auto window = std::make_unique<MainWindow>(
+      MakePlan(services, std::move(configured.sources)));
   window->show();
   if (window->windowHandle() == nullptr || !window->isVisible()) {
     FatalError(FromUtf8("载入启动窗口失败"));

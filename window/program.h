@@ -3,7 +3,8 @@
 #define TVCHECK_APP_PROGRAM_H_
 
 #include <string>
-#include <string_view>
+
+#include "frontend/check_plan.h"
 
 class QWidget;
 
@@ -20,10 +21,16 @@ const ProgramLocation& ProgramPath();
 // Records where the executable lives and makes that directory current.
 void RecordProgramDirectory();
 
-// Runs the program: start-up, the window asking searchHost ("host" or
-// "host:port"), the event loop until the window is closed. Returns the exit
-// code, 0. afterShow, when given, is called with the shown window.
-int RunProgram(int& argc, char** argv, std::string_view searchHost,
+// What the program sets up on its QApplication before any window: the fatal
+// error box, the Simplified Chinese face and Qt's own texts in Chinese
+// (message_box.h, qt_translations.h), whatever the locale.
+void SetUpApplication();
+
+// Runs the program: start-up, the window asking the services given over the
+// sources of the settings file, the event loop until the window is closed.
+// Returns the exit code, 0. afterShow, when given, is called with the shown
+// window.
+int RunProgram(int& argc, char** argv, const Services& services,
                void (*afterShow)(QWidget& window) = nullptr);
 
 }  // namespace tvcheck

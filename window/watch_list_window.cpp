@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -21,26 +20,15 @@ namespace {
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
-// What the stored entry says, as the main window would show it.
-QString StoredResultText(const WatchEntry& entry) {
-  if (!entry.outcome) return QStringLiteral("尚未检测");
-  return Utf8(ShownText(LastResult(entry)));
-}
-
-QString TimeText(const std::optional<QDateTime>& time) {
-  if (!time) return {};
-  return time->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-}
-
-void ShowWatchListError(QWidget* parent, const WatchListError& error) {
-  QMessageBox::critical(parent, QStringLiteral("追剧列表"), error.message);
-}
-
 }  // namespace
 
-WatchListWindow::WatchListWindow(std::string searchPrefix, QWidget* parent)
+void ShowWatchListError(QWidget* parent, const WatchListError& error) {
+  ShowError(parent, QStringLiteral("追剧列表"), error.message);
+}
+
+WatchListWindow::WatchListWindow(SourcePlan plan, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      searchPrefix_(std::move(searchPrefix)),
+      plan_(std::move(plan)),
       intervalSeconds_(kDefaultIntervalSeconds) {
   setWindowTitle(QStringLiteral("追剧列表"));
   setObjectName(QStringLiteral("WatchListWindow"));
@@ -83,8 +71,8 @@ void WatchListWindow::Refresh() {
   for (const WatchEntry& entry : std::get<WatchList>(read).entries) {
     const auto change = lastRunChanges_.find(entry.title);
     list_->addTopLevelItem(new QTreeWidgetItem(
-        {Utf8(entry.title), StoredResultText(entry),
-         TimeText(entry.lastChecked),
+        {Utf8(entry.title), Utf8(ListedResult(entry)),
+         Utf8(ListedCheckTime(entry)),
          change == lastRunChanges_.end() ? QString() : Utf8(change->second)}));
   }
 }
@@ -95,7 +83,7 @@ void WatchListWindow::OnCheckAll() {
   lastRunChanges_.clear();
   std::map<std::string, std::string> changes;
   std::optional<std::string> blockedMessage;
-  TitleChecker checker(searchPrefix_);
+  TitleChecker checker(plan_);
   WatchRunHooks hooks;
   hooks.check = [&checker](const std::string& title) {
     return checker.Check(title);

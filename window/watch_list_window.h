@@ -7,18 +7,25 @@
 #include <map>
 #include <string>
 
+#include "check/source_check.h"
+
 class QLabel;
 class QPushButton;
 class QTreeWidget;
 
 namespace tvcheck {
 
+struct WatchListError;
+
+// A watch-list file error in a box of its own over parent.
+void ShowWatchListError(QWidget* parent, const WatchListError& error);
+
 class WatchListWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // searchPrefix: "http://host/s?wd=", the address each check asks.
-  explicit WatchListWindow(std::string searchPrefix, QWidget* parent = nullptr);
+  // plan: the sources each check asks.
+  explicit WatchListWindow(SourcePlan plan, QWidget* parent = nullptr);
   ~WatchListWindow() override;
 
   // Reads the file again and lists it; an unreadable file is reported in a
@@ -35,7 +42,7 @@ class WatchListWindow : public QWidget {
  private:
   void OnCheckAll();
 
-  std::string searchPrefix_;
+  SourcePlan plan_;
   QTreeWidget* list_;
   QLabel* progress_;
   QPushButton* checkAllButton_;

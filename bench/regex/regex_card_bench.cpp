@@ -2,11 +2,13 @@
 // Create (GBK->UTF-16 conversion, pattern, global run over the fragment) and
 // the two sub-match reads.
 //
-// Reference: node's RegExp.exec over the same text with the same pattern and
+// Reference: the same job in node: the same GBK bytes decoded by
+// TextDecoder('gbk') and matched by RegExp.exec with the same pattern and
 // flags (JavaScript's irregexp, a JIT), timed by bench/regex/regex_card_node.js
 // from scripts/bench.d/regex_node.sh, which prints
 // "RATIO regex_card_vs_node <ours/node>". Set TVCHECK_REGEX_FRAGMENT_OUT to a
-// file name to have this binary write the fragment there as UTF-8.
+// file name to have this binary write the fragment there, as the GBK bytes it
+// measures.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -67,7 +69,7 @@ const Text& Fragment() {
   static const Text fragment = [] {
     Text built = BuildFragment();
     if (const char* path = std::getenv("TVCHECK_REGEX_FRAGMENT_OUT")) {
-      std::ofstream(path, std::ios::binary) << ToUtf8(built);
+      std::ofstream(path, std::ios::binary) << built;
     }
     return built;
   }();

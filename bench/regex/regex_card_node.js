@@ -1,18 +1,30 @@
-// The reference side of regex_card_bench.cpp: node's RegExp.exec running the
-// check command's pattern with the same flags (i, m, g) over the same
-// fragment, every match collected as the engine's Execute does, groups 1 and
-// 2 of the first read. Prints the median wall and CPU time per iteration in
-// nanoseconds over several timed rounds that follow a warm-up. A new RegExp
-// per iteration, as the check command makes a new one per check; V8 reuses
-// the compiled code for the same source and flags.
+// The reference side of regex_card_bench.cpp, doing the same job: the same
+// GBK bytes decoded to UTF-16 by TextDecoder('gbk') (ICU's converter in a
+// node built with full ICU), then node's RegExp.exec running the check
+// command's pattern with the same flags (i, m, g) over the text, every match
+// collected as the engine's Execute does, groups 1 and 2 of the first read.
+// Both happen in every iteration, as our side converts and matches in every
+// Create. Prints the median wall and CPU time per iteration in nanoseconds
+// over several timed rounds that follow a warm-up. A new RegExp per
+// iteration, as the check command makes a new one per check; V8 reuses the
+// compiled code for the same source and flags.
 'use strict';
 const fs = require('fs');
 
 const PATTERN = 'small">(.{3,6})</span><span>(.*?)</span>';
-const text = fs.readFileSync(process.argv[2], 'utf8');
+const bytes = fs.readFileSync(process.argv[2]);
+try {
+  new TextDecoder('gbk');
+} catch (error) {
+  // A node built with small ICU knows no GBK.
+  console.error('regex_card_node: this node cannot decode GBK (' +
+                error.message + '); it needs full ICU');
+  process.exit(1);
+}
 
 let sink = 0;
 function once() {
+  const text = new TextDecoder('gbk').decode(bytes);
   const re = new RegExp(PATTERN, 'img');
   let first = null;
   let m;
@@ -21,6 +33,9 @@ function once() {
     if (m[0].length === 0) re.lastIndex++;
   }
   if (first === null) throw new Error('the card was not found');
+  if (first[1] !== '更新至' || first[2] !== '第36集') {
+    throw new Error('the card read wrong: ' + first[1] + ' ' + first[2]);
+  }
   sink += first[1].length + first[2].length;
 }
 

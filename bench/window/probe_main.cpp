@@ -12,14 +12,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "window/program.h"
 #include "bench/window/first_paint_probe.h"
+#include "window/program.h"
 
 #ifndef TVCHECK_SEARCH_HOST
 #define TVCHECK_SEARCH_HOST "127.0.0.1"
 #endif
 
 namespace {
+
+// The probes measure the search source; Bangumi is never reached there.
+constexpr char kNoBangumi[] = "http://127.0.0.1:9";
 
 #ifdef TVCHECK_CHECK_ONCE_PROBE
 void CheckOnceAtFirstPaint(QWidget& window) {
@@ -46,9 +49,10 @@ void CheckOnceAtFirstPaint(QWidget& window) {
 int main(int argc, char** argv) {
 #ifdef TVCHECK_CHECK_ONCE_PROBE
   const char* host = argc > 1 ? argv[1] : TVCHECK_SEARCH_HOST;
-  return tvcheck::RunProgram(argc, argv, host, &CheckOnceAtFirstPaint);
+  return tvcheck::RunProgram(argc, argv, {host, kNoBangumi, ""},
+                             &CheckOnceAtFirstPaint);
 #else
-  return tvcheck::RunProgram(argc, argv, TVCHECK_SEARCH_HOST,
+  return tvcheck::RunProgram(argc, argv, {TVCHECK_SEARCH_HOST, kNoBangumi, ""},
                              &tvcheck::ProbeFirstPaint);
 #endif
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Prints "RATIO regex_card_vs_node <ours/node>": the check command's regex work
-# (Create + two SubmatchText over a 256 KiB card fragment, regex_card_bench)
-# per iteration against node's RegExp.exec over the same text with the same
-# pattern and flags (bench/regex/regex_card_node.js), both measured here, one
-# after the other, as median wall time per iteration after a warm-up. The CPU
-# times go to stderr for a loaded machine.
+# (Create, which decodes the 256 KiB GBK card fragment and runs the pattern,
+# and two SubmatchText; regex_card_bench) per iteration against the same job
+# in node: TextDecoder('gbk') over the same bytes, then RegExp.exec with the
+# same pattern and flags (bench/regex/regex_card_node.js). Both are measured
+# here, one after the other, as median wall time per iteration after a
+# warm-up. The CPU times go to stderr for a loaded machine.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -22,7 +23,8 @@ fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# The benchmark writes the fragment it measures, as UTF-8, for node to read.
+# The benchmark writes the fragment it measures, as its GBK bytes, for node to
+# decode in every iteration as our side does.
 TVCHECK_REGEX_FRAGMENT_OUT="$tmp/fragment.txt" "$exe" \
   --benchmark_filter='^regex_card_vs_node/ours$' --benchmark_repetitions=5 \
   --benchmark_report_aggregates_only=true --benchmark_format=csv \
@@ -44,7 +46,11 @@ if [ -z "${ours_wall:-}" ]; then
   exit 1
 fi
 
-read -r node_wall node_cpu < <(node bench/regex/regex_card_node.js "$tmp/fragment.txt")
+node_times=$(node bench/regex/regex_card_node.js "$tmp/fragment.txt") || {
+  echo "regex_node: node failed" >&2
+  exit 1
+}
+read -r node_wall node_cpu <<<"$node_times"
 
 echo "regex_node: per iteration, ours ${ours_wall} ns wall / ${ours_cpu} ns cpu," \
   "node ${node_wall} ns wall / ${node_cpu} ns cpu" >&2

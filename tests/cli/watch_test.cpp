@@ -3,15 +3,18 @@
 // page changes between runs.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <variant>
@@ -342,6 +345,209 @@ TEST_F(WatchTest, TwoRunsAtOnceAndAnAddMeanwhileLoseNothing) {
     EXPECT_EQ(list.entries[i].outcome, CheckOutcomeKind::kAiring);
   }
   EXPECT_EQ(list.entries[6].title, "新剧");
+}
+
+// An entry edited by hand to hold a result but no time: listed as it is,
+// and the next run fills the time in.
+TEST_F(WatchTest, AHandEditedResultWithoutATimeIsListed) {
+  WriteFile(
+      "{\"version\": 1, \"entries\": [{\"title\": \"海贼王\", "
+      "\"outcome\": \"airing\", \"status\": \"更新至：\", "
+      "\"episode\": \"第5集\"}]}");
+  ProgramRun run = Tvcheck({"watch", "list"});
+  ASSERT_FALSE(run.crashed);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "海贼王\t更新至：第5集\n");
+
+  run = Tvcheck({"watch", "list", "--json"});
+  ASSERT_FALSE(run.crashed);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const QJsonObject entry = Json(run.out);
+  EXPECT_EQ(entry.value("outcome").toString(), "airing");
+  EXPECT_EQ(entry.value("episode").toString(), "第5集");
+  EXPECT_TRUE(entry.value("lastChecked").isNull());
+  EXPECT_TRUE(entry.value("lastChanged").isNull());
+
+  run = Tvcheck({"watch", "run", "--interval", "0"});
+  EXPECT_EQ(run.out, "海贼王\t更新至：第11集\t第5集 → 第11集\n") << run.err;
+  const std::vector<std::string> columns = [&] {
+    std::vector<std::string> parts;
+    std::string line = Tvcheck({"watch", "list"}).out;
+    for (std::size_t tab; (tab = line.find('\t')) != std::string::npos;) {
+      parts.push_back(line.substr(0, tab));
+      line.erase(0, tab + 1);
+    }
+    parts.push_back(line);
+    return parts;
+  }();
+  ASSERT_EQ(columns.size(), 3u);
+  EXPECT_EQ(columns[1], "更新至：第11集");
+  EXPECT_THAT(columns[2],
+              ::testing::MatchesRegex(
+                  "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}\n"));
+}
+
+// Runs the program on a shell script: setup (sh commands, run as root in the
+// data home $D with $H a home folder, and inside a mount namespace of the
+// script's own when mounts is set), then the program with args. What it
+// printed, stderr included, ends with "exit <status>". asNobody runs the
+// program as the user nobody when the test runs as root, who would be let in
+// anywhere.
+struct Script {
+  std::string setup;
+  bool mounts = false;
+  bool asNobody = false;
+  std::map<std::string, std::string> env;
+};
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text)
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+class WatchFileTest : public WatchTest {
+ protected:
+  // Empty when the script cannot run here, with why in skipped_.
+  std::string RunScript(const Script& script,
+                        const std::vector<std::string>& args) {
+    const bool root = geteuid() == 0;
+    if (script.mounts &&
+        testing::RunShell(std::string(root ? "unshare -m" : "unshare -rm") +
+                          " true 2>&1")
+                .status != 0) {
+      skipped_ = "no mount namespace here (unshare -m)";
+      return "";
+    }
+    if (script.asNobody && root &&
+        testing::RunShell("setpriv --version 2>&1").status != 0) {
+      skipped_ = "no setpriv to run as nobody";
+      return "";
+    }
+    std::string text = "set -e\nD=" + Quoted(home_.path().toStdString()) +
+                       "\nH=" + Quoted(scratch_.path().toStdString()) +
+                       "\ncd \"$D\"\n" + script.setup + "\nset +e\n";
+    if (script.asNobody && root) {
+      text += "chmod 755 \"$D\"\n";
+      text += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    text += "env XDG_DATA_HOME=\"$D\" LC_ALL=C";
+    for (const auto& [name, value] : script.env) {
+      text += " " + name + "=" + Quoted(value);
+    }
+    text += " " + std::string(testing::TestProgram());
+    for (const std::string& arg : args) text += " " + Quoted(arg);
+    text += " 2>&1\necho \"exit $?\"\n";
+    const QString file = scratch_.filePath("script.sh");
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) return "";
+    out.write(QByteArray::fromStdString(text));
+    out.close();
+    const std::string shell =
+        script.mounts ? (root ? "unshare -m sh " : "unshare -rm sh ") : "sh ";
+    return testing::RunShell(shell + file.toStdString()).output;
+  }
+
+  QTemporaryDir scratch_;
+  std::string skipped_;
+};
+
+// A relative XDG_DATA_HOME is not a place: the list goes to
+// ~/.local/share, and nothing appears below the folder the program starts in.
+TEST_F(WatchFileTest, ARelativeDataHomeIsIgnored) {
+  for (const char* relative : {"rel", "./rel", "rel/sub"}) {
+    SCOPED_TRACE(relative);
+    for (const char* folder : {"/home", "/start"}) {
+      QDir(scratch_.path() + folder).removeRecursively();
+    }
+    QDir().mkpath(scratch_.path() + "/home");
+    QDir().mkpath(scratch_.path() + "/start");
+    Script script;
+    script.setup = "cd \"$H/start\"";
+    script.env = {{"HOME", scratch_.path().toStdString() + "/home"}};
+    // The script's own XDG_DATA_HOME comes first; the relative one wins.
+    script.env["XDG_DATA_HOME"] = relative;
+    const std::string out = RunScript(script, {"watch", "add", "甲"});
+    EXPECT_THAT(out, HasSubstr("已加入追剧列表：甲\nexit 0"));
+    EXPECT_FALSE(QFileInfo::exists(scratch_.path() + "/start/rel"));
+    const auto read = WatchListFile(scratch_.path() +
+                                    "/home/.local/share/tvcheck/watchlist.json")
+                          .Read();
+    ASSERT_TRUE(std::holds_alternative<WatchList>(read));
+    ASSERT_EQ(std::get<WatchList>(read).entries.size(), 1u);
+    EXPECT_EQ(std::get<WatchList>(read).entries[0].title, "甲");
+  }
+}
+
+// What went wrong with the file is said in Chinese, with the file named.
+TEST_F(WatchFileTest, FileErrorsSayTheirCause) {
+  const std::string list = ListPath().toStdString();
+  const std::string folder = home_.path().toStdString() + "/tvcheck";
+  const char* kWritten =
+      "echo '{\"version\": 1, \"entries\": []}' > tvcheck/watchlist.json";
+  struct Case {
+    const char* name;
+    std::string setup;
+    const char* command;
+    std::string said;  // the whole message after "tvcheck: "
+    bool mounts = false;
+    bool asNobody = false;
+  };
+  const Case cases[] = {
+      {"a folder where the list should be", "mkdir -p tvcheck/watchlist.json",
+       "list", "无法读取追剧列表 " + list + "：是一个目录"},
+      {"a folder where the list should be", "mkdir -p tvcheck/watchlist.json",
+       "add", "无法读取追剧列表 " + list + "：是一个目录"},
+      {"a file where the folder should be", "echo x > tvcheck", "list",
+       "无法读取追剧列表 " + list + "：路径中有一项不是目录"},
+      {"a file where the folder should be", "echo x > tvcheck", "add",
+       "无法创建追剧列表所在的文件夹 " + folder + "：路径中有一项不是目录"},
+      {"a list no one may read",
+       std::string("mkdir -m 755 tvcheck; ") + kWritten +
+           "; chmod 000 tvcheck/watchlist.json",
+       "list", "无法读取追剧列表 " + list + "：没有权限", false, true},
+      {"a folder no one may write",
+       std::string("mkdir tvcheck; ") + kWritten + "; chmod 555 tvcheck", "add",
+       "无法锁定追剧列表 " + list + "：不能创建 " + list + ".lock（没有权限）",
+       false, true},
+      {"a read-only file system",
+       std::string("mount -t tmpfs tmpfs \"$D\"; cd \"$D\"; mkdir tvcheck; ") +
+           kWritten + "; mount -o remount,ro \"$D\"",
+       "add",
+       "无法锁定追剧列表 " + list + "：不能创建 " + list +
+           ".lock（只读文件系统）",
+       true},
+      {"a read-only file system without the folder",
+       "mount -t tmpfs -o ro tmpfs \"$D\"", "add",
+       "无法创建追剧列表所在的文件夹 " + folder + "：只读文件系统", true},
+      // One page left: the lock takes it, and the new list finds none.
+      {"a full disk",
+       std::string("mount -t tmpfs -o size=64k tmpfs \"$D\"; cd \"$D\"; mkdir "
+                   "tvcheck; ") +
+           kWritten +
+           "; head -c 4096 /dev/zero > spare; "
+           "cat /dev/zero > filler 2>/dev/null || true; rm spare",
+       "add", "无法写入追剧列表 " + list + "：磁盘已满", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", watch " + c.command);
+    std::vector<std::string> args = {"watch", c.command};
+    if (args[1] == "add") args.push_back("甲");
+    const std::string out = RunScript({.setup = c.setup,
+                                       .mounts = c.mounts,
+                                       .asNobody = c.asNobody,
+                                       .env = {}},
+                                      args);
+    if (out.empty() && !skipped_.empty()) {
+      std::fprintf(stderr, "skipped %s: %s\n", c.name, skipped_.c_str());
+      continue;
+    }
+    EXPECT_EQ(out, "tvcheck: " + c.said + "\nexit 3\n");
+    // Undone for the next case: mounts went with their namespace.
+    testing::RunShell("chmod -R u+rwx " + Quoted(home_.path().toStdString()) +
+                      "; rm -rf " + Quoted(folder));
+  }
 }
 
 }  // namespace

@@ -74,6 +74,9 @@ struct Row {
   // Bytes of 'x' that follow the page, in what is served and what is read
   // (kept out of the row so that listing the rows stays cheap).
   std::size_t filler = 0;
+  // The stall time-out for this row: a big body on a loaded machine may
+  // pause for more than the usual second without anything being wrong.
+  long stallSeconds = 1;
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
@@ -212,7 +215,8 @@ std::vector<Row> Rows() {
                   "",
                   page,
                   "第12集",
-                  kFiftyMiB});
+                  kFiftyMiB,
+                  5});
   rows.push_back({"GarbageInsteadOfStatusLine",
                   [page](FaultServer&, int& fd) {
                     Answer(fd, "SSH-2.0-garbage \x01\x02\r\n\r\n" + page);
@@ -318,6 +322,7 @@ void ExpectRead(const Row& row, const Text& read) {
 
 TEST_P(FaultTableTest, FetchAndCheckEndAsStated) {
   const Row& row = GetParam();
+  internal::FetchSettings().stallSeconds = row.stallSeconds;
   std::unique_ptr<FaultServer> server;
   std::string fetchUrl;
   if (row.cert) {

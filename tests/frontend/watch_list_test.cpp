@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -283,6 +285,33 @@ TEST_F(WatchListTest, MissingFileIsEmptyAndUpdateCreatesIt) {
   // Only the list is left behind: no lock, no temporary.
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
             QStringList{"watchlist.json"});
+}
+
+// The list is replaced, not written in place; the new file still has the
+// permissions the user gave the old one, and a link to the list (kept with
+// other settings elsewhere, say) stays a link to the updated list.
+TEST_F(WatchListTest, AReplacedListKeepsItsPermissionsAndItsLink) {
+  QDir().mkpath(PathIn("elsewhere"));
+  const QString target = PathIn("elsewhere/list.json");
+  WriteBytes(target, "{\"version\": 1, \"entries\": [{\"title\": \"a\"}]}");
+  ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(target, ListPath()));
+
+  const WatchListFile file(ListPath());
+  EXPECT_FALSE(file.Update([](WatchList& list) { return list.Add("b"); }));
+
+  EXPECT_TRUE(QFileInfo(ListPath()).isSymLink());
+  EXPECT_EQ(Titles(ReadOk(WatchListFile(target))),
+            (std::vector<std::string>{"a", "b"}));
+  struct stat status;
+  ASSERT_EQ(stat(QFile::encodeName(target).constData(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  // Nothing left beside either: no lock, no temporary.
+  EXPECT_EQ(QDir(PathIn("elsewhere")).entryList(QDir::Files | QDir::Hidden),
+            QStringList{"list.json"});
+  EXPECT_EQ(
+      QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+      QStringList{"watchlist.json"});
 }
 
 // Runs a child process that takes the list's lock and holds it until killed.

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -35,6 +36,7 @@
 #include "frontend/watch_list.h"
 #include "tests/check/page_fixtures.h"
 #include "tests/cli/program_run.h"
+#include "tests/support/environment_variable.h"
 #include "tests/support/page_server.h"
 #include "tests/support/scripted_server.h"
 #include "text/code_page.h"
@@ -51,6 +53,11 @@ using testing::PageWithCard;
 using testing::ScriptedServer;
 using testing::Utf8Page;
 
+// A plan that asks the search service alone, at prefix.
+SourcePlan SearchOnly(const std::string& prefix) {
+  return {.sources = {Source::kSearch}, .searchPrefix = prefix, .bangumi = {}};
+}
+
 std::string Prefix(const ScriptedServer& server) {
   return SearchAddressPrefix("127.0.0.1:" + std::to_string(server.Port()));
 }
@@ -62,7 +69,12 @@ struct SeenBox {
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   int buttonCount = 0;
+  QString buttonText;
   Qt::WindowModality modality = Qt::NonModal;
+  Qt::TextFormat format = Qt::AutoText;
+  // Whether the box is wide enough for its text's characters as typed,
+  // which a text taken for markup is not.
+  bool showsTheCharacters = false;
   // Watches for the box while this lives.
   std::unique_ptr<QTimer> poll;
 };
@@ -78,7 +90,14 @@ void CloseNextBox(SeenBox& seen) {
     seen.text = box->text();
     seen.icon = box->icon();
     seen.buttonCount = static_cast<int>(box->buttons().size());
+    seen.buttonText = box->button(QMessageBox::Ok)->text();
     seen.modality = box->windowModality();
+    seen.format = box->textFormat();
+    if (const auto* label = box->findChild<QLabel*>("qt_msgbox_label")) {
+      seen.showsTheCharacters =
+          label->sizeHint().width() >=
+          label->fontMetrics().horizontalAdvance(box->text());
+    }
     box->button(QMessageBox::Ok)->click();
     seen.poll->stop();
   });
@@ -87,8 +106,9 @@ void CloseNextBox(SeenBox& seen) {
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  void Open(const std::string& prefix) {
-    window_ = std::make_unique<MainWindow>(prefix);
+  void Open(const std::string& prefix) { Open(SearchOnly(prefix)); }
+  void Open(const SourcePlan& plan) {
+    window_ = std::make_unique<MainWindow>(plan);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     edit_ = window_->findChild<QLineEdit*>("TitleEdit");
@@ -405,6 +425,31 @@ TEST_F(WatchListWindowTest, ADamagedFileIsReportedAndLeftAlone) {
   EXPECT_EQ(file.readAll(), damaged);
 }
 
+// An entry edited by hand to hold a result but no time is listed as it is.
+TEST_F(WatchListWindowTest, AHandEditedResultWithoutATimeIsListed) {
+  QDir().mkpath(home_.path() + QStringLiteral("/tvcheck"));
+  {
+    QFile file(ListPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "{\"version\": 1, \"entries\": [{\"title\": \"海贼王\", "
+        "\"outcome\": \"airing\", \"status\": \"更新至：\", "
+        "\"episode\": \"第5集\"}]}");
+  }
+  Open("http://127.0.0.1:1/s?wd=");
+  const SeenBox seen = Trigger("OpenWatchListAction");
+  EXPECT_FALSE(seen.seen) << seen.text.toStdString();
+  WatchListWindow* list = window_->WatchListShown();
+  ASSERT_NE(list, nullptr);
+  auto* rows = list->findChild<QTreeWidget*>("WatchList");
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(rows->topLevelItemCount(), 1);
+  EXPECT_EQ(rows->topLevelItem(0)->text(0), "海贼王");
+  EXPECT_EQ(rows->topLevelItem(0)->text(1), "更新至：第5集");
+  EXPECT_EQ(rows->topLevelItem(0)->text(2), "");
+  list->close();
+}
+
 TEST_F(WatchListWindowTest, CheckAllRunsBusyShowsProgressAndRefreshes) {
   testing::PageServer server(PageWithCard(CardSpans("更新至", "第11集")),
                              "text/html; charset=utf-8",
@@ -524,6 +569,63 @@ TEST(ShowMessage, CaptionGivenOrDefault) {
   }
 }
 
+// A text that looks like markup shows as the characters it holds, in every
+// box: a message may carry what a server sent.
+TEST(MessageBoxes, ShowTheirTextAsPlainText) {
+  const QString markup = "<b>x</b> <a href=\"http://example.com\">link</a>";
+  const std::function<void()> boxes[] = {
+      [&] { ShowMessage(markup); },
+      [&] { ShowError(nullptr, "追剧列表", markup); },
+  };
+  for (const auto& show : boxes) {
+    SeenBox seen;
+    CloseNextBox(seen);
+    show();
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(seen.text, markup);
+    EXPECT_EQ(seen.format, Qt::PlainText);
+    EXPECT_TRUE(seen.showsTheCharacters);
+  }
+}
+
+// Qt's own texts come from its Simplified Chinese catalogue whatever the
+// locale: the box's button, and the edit actions of the title box's menu. In
+// a child process that starts, as the program does, under the locale given.
+// (Qt's catalogue writes "撤消" for undo.)
+TEST(QtTexts, ChineseWhateverTheLocale) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    const char* locale;
+    const char* name;  // as Qt sees it
+  } cases[] = {{"C", "C"}, {"en_US.UTF-8", "en_US"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const testing::EnvironmentVariable all("LC_ALL", c.locale);
+    const testing::EnvironmentVariable lang("LANG", c.locale);
+    const testing::EnvironmentVariable language("LANGUAGE", nullptr);
+    EXPECT_EXIT(
+        {
+          SeenBox seen;
+          CloseNextBox(seen);
+          ShowMessage("你好");
+          MainWindow window(SearchOnly("http://127.0.0.1:1/s?wd="));
+          std::unique_ptr<QMenu> menu(window.CreateTitleMenu());
+          QStringList actions;
+          for (const QAction* action : menu->actions()) {
+            actions << action->text().section('\t', 0, 0);
+          }
+          std::fprintf(stderr, "locale %s button %s menu %s\n",
+                       QLocale::system().name().toStdString().c_str(),
+                       seen.buttonText.toStdString().c_str(),
+                       actions.join(' ').toStdString().c_str());
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        std::string("locale ") + c.name +
+            " button 确定 menu 撤消.*复制.*粘贴.*全选");
+  }
+}
+
 // A slow search service: the response has no length and the connection stays
 // open a while, so the client reads until the server closes it.
 std::string SlowPage(std::string_view body) {
@@ -622,17 +724,18 @@ void WatchForReportBox(const std::string& message) {
     if (box == nullptr) return;
     const QString report =
         QString::fromStdString(ToUtf8(FatalReportText(FromUtf8(message), 0)));
-    std::fprintf(stderr, "box %s icon %d buttons %d report %s\n",
+    std::fprintf(stderr, "box %s icon %d buttons %d report %s %s\n",
                  box->windowTitle().toStdString().c_str(),
                  static_cast<int>(box->icon()),
                  static_cast<int>(box->buttons().size()),
-                 box->text() == report ? "whole" : "wrong");
+                 box->text() == report ? "whole" : "wrong",
+                 box->textFormat() == Qt::PlainText ? "plain" : "markup");
     box->button(QMessageBox::Ok)->click();
   });
   poll->start(5);
 }
 
-const char kReportBox[] = "box 错误 icon 3 buttons 1 report whole";
+const char kReportBox[] = "box 错误 icon 3 buttons 1 report whole plain";
 
 TEST(FatalErrorBox, ShowsReportThenExitsMinusOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -652,7 +755,7 @@ TEST(FatalErrorBox, FromTheFetchThread) {
   EXPECT_EXIT(
       {
         InstallFatalErrorBox();
-        MainWindow window("http://127.0.0.1:1/s?wd=");
+        MainWindow window(SearchOnly("http://127.0.0.1:1/s?wd="));
         window.show();
         WatchForReportBox("数组成员引用下标超出定义范围");
         window.RunBlocking(
@@ -671,8 +774,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // Closing a window in a test must not end the application.
   QApplication::setQuitOnLastWindowClosed(false);
-  tvcheck::UseSimplifiedChineseFace();
-  tvcheck::InstallFatalErrorBox();
+  // As the program starts: Qt's own texts in Chinese among the rest.
+  tvcheck::SetUpApplication();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

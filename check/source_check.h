@@ -1,0 +1,55 @@
+// The check over its sources: the web search's results-page card first,
+// then the Bangumi database when the card is missing. The first source that
+// answers fills the labels; when none does, the view shows the first
+// source's message, exactly as a check of that source alone would.
+#ifndef TVCHECK_CHECK_SOURCE_CHECK_H_
+#define TVCHECK_CHECK_SOURCE_CHECK_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bangumi/look_up.h"
+#include "check/check_outcome.h"
+#include "check/check_view.h"
+
+namespace tvcheck {
+
+// "search" or "bangumi".
+std::string_view SourceName(Source source);
+// "search", "bangumi", or both joined by "," in either order (white space
+// around each name allowed); nothing for anything else.
+std::optional<std::vector<Source>> ParseSources(std::string_view text);
+
+struct SourcePlan {
+  std::vector<Source> sources{Source::kSearch, Source::kBangumi};
+  std::string searchPrefix;  // as CheckCommand takes it
+  bangumi::Settings bangumi;
+};
+
+// What one title's check is told beyond its title.
+struct SourceCheckOptions {
+  // The search service asked for a verification earlier in this run: it is
+  // not asked again, and counts as having left the title unasked.
+  bool searchBlocked = false;
+  // The Bangumi subject this title was pinned to; asked directly, without a
+  // search, so that a namesake can never take its place.
+  std::optional<long long> pinnedSubject;
+};
+
+// The check of the title the view holds over the plan's sources, in order.
+// The outcome names the source that answered, with what it knows beyond
+// the labels; requests counts the HTTP requests made.
+CheckOutcome CheckSources(CheckView& view, const SourcePlan& plan,
+                          const SourceCheckOptions& options = {});
+
+// The labels' description of where an answer came from:
+// "来源：网页搜索", or "来源：Bangumi《name_cn》 https://bgm.tv/subject/ID"
+// and, when the next episode's date is known, a second line
+// "下一集：第N集 YYYY-MM-DD".
+std::string SourceDescription(const CheckOutcome& outcome);
+
+}  // namespace tvcheck
+
+#endif  // TVCHECK_CHECK_SOURCE_CHECK_H_

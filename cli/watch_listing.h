@@ -1,0 +1,23 @@
+// What `tvcheck watch list` prints for each entry of the list: a
+// tab-separated line, or one JSON object per line.
+#ifndef TVCHECK_CLI_WATCH_LISTING_H_
+#define TVCHECK_CLI_WATCH_LISTING_H_
+
+#include <string>
+
+#include "frontend/watch_list.h"
+
+namespace tvcheck::cli {
+
+// "<title>\t<last result>\t<last checked, local time>\n"; the time column
+// only when known, "<title>\t尚未检测\n" for an entry never checked.
+std::string WatchEntryLine(const WatchEntry& entry);
+
+// The result as `check --json` gives it (every label null for an entry never
+// checked) with "lastChecked" and "lastChanged" (ISO 8601 UTC or null), and
+// "\n".
+std::string WatchEntryJsonLine(const WatchEntry& entry);
+
+}  // namespace tvcheck::cli
+
+#endif  // TVCHECK_CLI_WATCH_LISTING_H_

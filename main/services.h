@@ -1,0 +1,38 @@
+// The services a program asks, fixed when it is built: the search host and
+// the Bangumi API's address.
+#ifndef TVCHECK_MAIN_SERVICES_H_
+#define TVCHECK_MAIN_SERVICES_H_
+
+#include <cstdlib>
+#include <string>
+
+#include "frontend/check_plan.h"
+
+#if !defined(TVCHECK_SEARCH_HOST) || !defined(TVCHECK_BANGUMI_BASE)
+#error "TVCHECK_SEARCH_HOST and TVCHECK_BANGUMI_BASE must name the services"
+#endif
+
+namespace tvcheck {
+
+inline Services ProgramServices() {
+  Services services{TVCHECK_SEARCH_HOST, TVCHECK_BANGUMI_BASE, ""};
+#ifdef TVCHECK_TEST_ENVIRONMENT
+  // Only variants built for tests and benchmarks read these from the
+  // environment: their loopback ports, and the day, are known at run time.
+  // The installed program has no such settings.
+  if (const char* host = std::getenv("TVCHECK_TEST_SEARCH_HOST")) {
+    services.searchHost = host;
+  }
+  if (const char* base = std::getenv("TVCHECK_TEST_BANGUMI_BASE")) {
+    services.bangumiBase = base;
+  }
+  if (const char* today = std::getenv("TVCHECK_TEST_TODAY")) {
+    services.today = today;
+  }
+#endif
+  return services;
+}
+
+}  // namespace tvcheck
+
+#endif  // TVCHECK_MAIN_SERVICES_H_
