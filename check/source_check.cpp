@@ -155,8 +155,11 @@ std::string_view SourceName(Source source) {
 
 std::optional<std::vector<Source>> ParseSources(std::string_view text) {
   std::vector<Source> sources;
-  for (const Text& item : SplitText(text, ",").Items()) {
-    const Text name = TrimBoth(item);
+  // Split by hand: every comma must have a name on both sides, so that an
+  // empty name, trailing ones included, makes the whole text wrong.
+  for (std::string_view rest = text;;) {
+    const std::size_t comma = rest.find(',');
+    const Text name = TrimBoth(rest.substr(0, comma));
     Source source;
     if (name == "search") {
       source = Source::kSearch;
@@ -169,9 +172,9 @@ std::optional<std::vector<Source>> ParseSources(std::string_view text) {
       return std::nullopt;
     }
     sources.push_back(source);
+    if (comma == std::string_view::npos) return sources;
+    rest.remove_prefix(comma + 1);
   }
-  if (sources.empty()) return std::nullopt;
-  return sources;
 }
 
 CheckOutcome CheckSources(CheckView& view, const SourcePlan& plan,
@@ -195,17 +198,18 @@ CheckOutcome CheckSources(CheckView& view, const SourcePlan& plan,
     if (!first) first = std::move(miss);
   }
   // Nobody answered: the first source's outcome and message, with what the
-  // later ones tell diagnostics.
+  // later ones tell diagnostics, and a block a later search met, which keeps
+  // the titles after this one from asking the search again.
   CheckOutcome shown = std::move(first->outcome);
   shown.requests = outcome.requests;
   shown.bangumiReport = outcome.bangumiReport;
   shown.bangumiFailed = outcome.bangumiFailed;
+  shown.verificationUrl = outcome.verificationUrl;
   view.ShowMessage(first->message);
   return shown;
 }
 
-std::string SourceDescription(const CheckOutcome& outcome) {
-  const AnswerDetails& details = outcome.details;
+std::string SourceDescription(const AnswerDetails& details) {
   if (details.source != Source::kBangumi || !details.subject) {
     return "来源：网页搜索";
   }

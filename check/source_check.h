@@ -48,7 +48,10 @@ CheckOutcome CheckSources(CheckView& view, const SourcePlan& plan,
 // "来源：网页搜索", or "来源：Bangumi《name_cn》 https://bgm.tv/subject/ID"
 // and, when the next episode's date is known, a second line
 // "下一集：第N集 YYYY-MM-DD".
-std::string SourceDescription(const CheckOutcome& outcome);
+std::string SourceDescription(const AnswerDetails& details);
+inline std::string SourceDescription(const CheckOutcome& outcome) {
+  return SourceDescription(outcome.details);
+}
 
 }  // namespace tvcheck
 

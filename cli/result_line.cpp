@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 
+#include "check/source_check.h"
 #include "cli/arguments.h"
 
 namespace tvcheck::cli {
@@ -10,6 +11,14 @@ namespace {
 QJsonValue Utf8(const std::optional<std::string>& text) {
   if (!text) return QJsonValue::Null;
   return QString::fromStdString(*text);
+}
+
+QJsonValue SubjectJson(const std::optional<SubjectInfo>& subject) {
+  if (!subject) return QJsonValue::Null;
+  return QJsonObject{{"id", static_cast<qint64>(subject->id)},
+                     {"name", QString::fromStdString(subject->name)},
+                     {"name_cn", QString::fromStdString(subject->nameCn)},
+                     {"url", QString::fromStdString(subject->url)}};
 }
 
 }  // namespace
@@ -36,6 +45,13 @@ QJsonObject ResultJson(const TitleResult& result) {
       {"status", label(result.status)},
       {"episode", label(result.episode)},
       {"message", Utf8(result.message)},
+      {"source", result.details.source
+                     ? QJsonValue(QString::fromUtf8(
+                           SourceName(*result.details.source).data()))
+                     : QJsonValue(QJsonValue::Null)},
+      {"subject", SubjectJson(result.details.subject)},
+      {"nextEpisode", Utf8(result.details.nextEpisode)},
+      {"nextAirDate", Utf8(result.details.nextAirDate)},
   };
 }
 

@@ -16,7 +16,9 @@ namespace tvcheck::cli {
 // comes.
 void Print(std::FILE* stream, const std::string& text);
 
-// title, outcome, status, episode, message (null without one).
+// title, outcome, status, episode, message (null without one), source
+// ("search", "bangumi" or null), subject ({"id", "name", "name_cn", "url"} or
+// null), nextEpisode and nextAirDate (or null).
 QJsonObject ResultJson(const TitleResult& result);
 
 // "<title>\t<result>" plus "\t<change>" when change is not empty, and "\n".

@@ -9,6 +9,7 @@
 
 #include "cli/result_line.h"
 #include "cli/watch_listing.h"
+#include "frontend/calendar.h"
 #include "frontend/notifier.h"
 #include "frontend/title_check.h"
 #include "frontend/watch_list.h"
@@ -26,9 +27,35 @@ void EraseProgressThenLog(QtMsgType type, const QMessageLogContext& context,
   loggedBefore(type, context, message);
 }
 
+// The result, what changed, and Bangumi as its source when it was.
+std::string NotificationBody(const WatchRunItem& item) {
+  std::string body = ShownText(item.result) + "\n" + item.change;
+  const AnswerDetails& details = item.result.details;
+  if (details.source == Source::kBangumi) {
+    body += "\n" + SourceDescription(details);
+  }
+  return body;
+}
+
 int WatchListFailed(const WatchListError& error) {
   Print(stderr, "tvcheck: " + error.message.toStdString() + "\n");
   return kExitWatchList;
+}
+
+// The next episodes the list knows of, from the stored results alone.
+int Calendar(const WatchListFile& file) {
+  auto read = file.Read();
+  if (auto* error = std::get_if<WatchListError>(&read)) {
+    return WatchListFailed(*error);
+  }
+  std::vector<CalendarEvent> events;
+  for (const WatchEntry& entry : std::get<WatchList>(read).entries) {
+    if (entry.nextEpisode && entry.nextAirDate) {
+      events.push_back({entry.title, *entry.nextEpisode, *entry.nextAirDate});
+    }
+  }
+  Print(stdout, CalendarDocument(events, QDateTime::currentDateTimeUtc()));
+  return 0;
 }
 
 QJsonValue Utf8OrNull(const std::optional<std::string>& text) {
@@ -81,8 +108,9 @@ int Run(const Arguments& args, const SourcePlan& plan,
   std::size_t reported = 0;
   WatchRunHooks hooks;
   TitleChecker checker(plan);
-  hooks.check = [&checker](const std::string& title) {
-    return checker.Check(title);
+  hooks.check = [&checker](const std::string& title,
+                           std::optional<long long> subjectId) {
+    return checker.Check(title, subjectId);
   };
   if (args.intervalSeconds > 0) {
     hooks.pause = [&args, &checker] {
@@ -113,9 +141,9 @@ int Run(const Arguments& args, const SourcePlan& plan,
       Print(stdout, ResultLine(item.result, item.change));
     }
     if (args.notify && !item.change.empty()) {
-      const std::optional<QString> failed = Notify(
-          QString::fromStdString(item.result.title),
-          QString::fromStdString(ShownText(item.result) + "\n" + item.change));
+      const std::optional<QString> failed =
+          Notify(QString::fromStdString(item.result.title),
+                 QString::fromStdString(NotificationBody(item)));
       if (failed && !warnedAboutNotifications) {
         warnedAboutNotifications = true;
         Print(stderr, "tvcheck: 警告：无法显示桌面通知（" +
@@ -142,6 +170,8 @@ int RunWatchCommand(const Arguments& args, const SourcePlan& plan) {
       return List(args, file);
     case Command::kWatchRun:
       return Run(args, plan, file);
+    case Command::kWatchCalendar:
+      return Calendar(file);
     default:
       return kExitUsage;
   }

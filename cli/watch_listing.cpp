@@ -20,6 +20,9 @@ std::string WatchEntryLine(const WatchEntry& entry) {
   std::string line = entry.title + "\t" + ListedResult(entry);
   const std::string checked = ListedCheckTime(entry);
   if (!checked.empty()) line += "\t" + checked;
+  if (entry.nextEpisode && entry.nextAirDate) {
+    line += "\t下一集：" + *entry.nextEpisode + " " + *entry.nextAirDate;
+  }
   return line + "\n";
 }
 
@@ -28,14 +31,18 @@ std::string WatchEntryJsonLine(const WatchEntry& entry) {
   if (entry.outcome) {
     object = ResultJson(LastResult(entry));
   } else {
-    object = {{"title", QString::fromStdString(entry.title)},
-              {"outcome", QJsonValue::Null},
-              {"status", QJsonValue::Null},
-              {"episode", QJsonValue::Null},
-              {"message", QJsonValue::Null}};
+    // Never checked: the keys of a result, all null but the title.
+    object = ResultJson(LastResult(entry));
+    for (auto it = object.begin(); it != object.end(); ++it) {
+      if (it.key() != QLatin1String("title")) *it = QJsonValue::Null;
+    }
   }
   object.insert("lastChecked", TimeOrNull(entry.lastChecked));
   object.insert("lastChanged", TimeOrNull(entry.lastChanged));
+  object.insert("subjectId",
+                entry.subjectId
+                    ? QJsonValue(static_cast<qint64>(*entry.subjectId))
+                    : QJsonValue(QJsonValue::Null));
   return JsonLine(object);
 }
 

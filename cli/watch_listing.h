@@ -9,8 +9,9 @@
 
 namespace tvcheck::cli {
 
-// "<title>\t<last result>\t<last checked, local time>\n"; the time column
-// only when known, "<title>\t尚未检测\n" for an entry never checked.
+// "<title>\t<last result>\t<last checked, local time>\t下一集：第N集
+// YYYY-MM-DD\n"; the time and next-episode columns only when known,
+// "<title>\t尚未检测\n" for an entry never checked.
 std::string WatchEntryLine(const WatchEntry& entry);
 
 // The result as `check --json` gives it (every label null for an entry never

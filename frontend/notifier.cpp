@@ -17,6 +17,23 @@ constexpr int kReplyTimeoutMs = 5000;
 
 }  // namespace
 
+QString MarkupEscaped(const QString& text) {
+  QString escaped;
+  escaped.reserve(text.size());
+  for (const QChar c : text) {
+    if (c == u'&') {
+      escaped += QStringLiteral("&amp;");
+    } else if (c == u'<') {
+      escaped += QStringLiteral("&lt;");
+    } else if (c == u'>') {
+      escaped += QStringLiteral("&gt;");
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
 std::optional<QString> Notify(const QString& summary, const QString& body) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
@@ -25,12 +42,12 @@ std::optional<QString> Notify(const QString& summary, const QString& body) {
   QDBusMessage call = QDBusMessage::createMethodCall(
       QString::fromLatin1(kService), QString::fromLatin1(kPath),
       QString::fromLatin1(kService), QStringLiteral("Notify"));
-  call << QStringLiteral("tvcheck")         // app_name
-       << uint{0}                           // replaces_id
-       << QStringLiteral("tvcheck")         // app_icon
-       << summary << body << QStringList()  // actions
-       << QVariantMap()                     // hints
-       << int{-1};                          // expire_timeout: the server's
+  call << QStringLiteral("tvcheck")                        // app_name
+       << uint{0}                                          // replaces_id
+       << QStringLiteral("tvcheck")                        // app_icon
+       << summary << MarkupEscaped(body) << QStringList()  // actions
+       << QVariantMap()                                    // hints
+       << int{-1};  // expire_timeout: the server's
   const QDBusMessage reply = bus.call(call, QDBus::Block, kReplyTimeoutMs);
   if (reply.type() == QDBusMessage::ErrorMessage) {
     return reply.errorName() + QStringLiteral(": ") + reply.errorMessage();

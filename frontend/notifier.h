@@ -8,9 +8,14 @@
 
 namespace tvcheck {
 
-// Shows one notification from app "tvcheck" with icon "tvcheck". Returns
-// why it could not be shown (no session bus, no notification service, the
-// service refused), or nothing when it was.
+// The text with "&", "<" and ">" written as entities: notification servers
+// read a body as markup, and page texts and Bangumi names may hold those.
+QString MarkupEscaped(const QString& text);
+
+// Shows one notification from app "tvcheck" with icon "tvcheck"; body is
+// plain text (escaped here). Returns why it could not be shown (no session
+// bus, no notification service, the service refused), or nothing when it
+// was.
 std::optional<QString> Notify(const QString& summary, const QString& body);
 
 }  // namespace tvcheck

@@ -30,6 +30,13 @@ const QString kStatusKey = QStringLiteral("status");
 const QString kEpisodeKey = QStringLiteral("episode");
 const QString kLastCheckedKey = QStringLiteral("lastChecked");
 const QString kLastChangedKey = QStringLiteral("lastChanged");
+const QString kSourceKey = QStringLiteral("source");
+const QString kSubjectIdKey = QStringLiteral("subjectId");
+const QString kNextEpisodeKey = QStringLiteral("nextEpisode");
+const QString kNextAirDateKey = QStringLiteral("nextAirDate");
+
+// Beyond 2^53 a JSON number no longer holds every whole number.
+constexpr double kMaxSubjectId = 9007199254740992.0;
 
 QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -100,6 +107,50 @@ QJsonValue TimeValue(const std::optional<QDateTime>& time) {
   return QString::fromLatin1(text, length);
 }
 
+// The source, the pinned subject and the next episode of the entry at
+// index, or what is wrong with them.
+std::optional<QString> ParseSourceFields(WatchEntry& entry, qsizetype index) {
+  const QJsonValue source = entry.fields.value(kSourceKey);
+  if (source.isString()) {
+    if (auto parsed = ParseSources(source.toString().toStdString());
+        parsed && parsed->size() == 1) {
+      entry.source = parsed->front();
+    }
+  }
+  if (!source.isNull() && !source.isUndefined() && !entry.source) {
+    return EntryPlace(index, kSourceKey) +
+           "应为 null 或 \"search\"、\"bangumi\" 之一";
+  }
+  const QJsonValue id = entry.fields.value(kSubjectIdKey);
+  if (id.isDouble()) {
+    const double number = id.toDouble();
+    if (number >= 1 && number <= kMaxSubjectId &&
+        number == static_cast<double>(static_cast<long long>(number))) {
+      entry.subjectId = static_cast<long long>(number);
+    }
+  }
+  if (!id.isNull() && !id.isUndefined() && !entry.subjectId) {
+    return EntryPlace(index, kSubjectIdKey) +
+           "应为 null 或正整数（Bangumi 条目编号）";
+  }
+  for (const auto& [key, text] :
+       {std::pair{&kNextEpisodeKey, &entry.nextEpisode},
+        std::pair{&kNextAirDateKey, &entry.nextAirDate}}) {
+    const QJsonValue value = entry.fields.value(*key);
+    if (value.isString()) {
+      *text = value.toString().toStdString();
+    } else if (!value.isNull() && !value.isUndefined()) {
+      return EntryPlace(index, *key) + "应为字符串或 null";
+    }
+  }
+  return std::nullopt;
+}
+
+QJsonValue TextOrNull(const std::optional<std::string>& text) {
+  if (!text) return QJsonValue::Null;
+  return QString::fromStdString(*text);
+}
+
 // The entry at index, or what is wrong with it.
 std::variant<WatchEntry, QString> ParseEntry(const QJsonValue& value,
                                              qsizetype index) {
@@ -142,6 +193,7 @@ std::variant<WatchEntry, QString> ParseEntry(const QJsonValue& value,
              "应为 null 或 ISO 8601 时间（如 2026-12-13T10:00:00Z）";
     }
   }
+  if (auto problem = ParseSourceFields(entry, index)) return *problem;
   return entry;
 }
 
@@ -304,6 +356,14 @@ QByteArray SerializeWatchList(const WatchList& list) {
     object[kEpisodeKey] = QString::fromStdString(entry.episode);
     object[kLastCheckedKey] = TimeValue(entry.lastChecked);
     object[kLastChangedKey] = TimeValue(entry.lastChanged);
+    object[kSourceKey] = entry.source
+                             ? QJsonValue(FromView(SourceName(*entry.source)))
+                             : QJsonValue(QJsonValue::Null);
+    object[kSubjectIdKey] =
+        entry.subjectId ? QJsonValue(static_cast<qint64>(*entry.subjectId))
+                        : QJsonValue(QJsonValue::Null);
+    object[kNextEpisodeKey] = TextOrNull(entry.nextEpisode);
+    object[kNextAirDateKey] = TextOrNull(entry.nextAirDate);
     entries.append(object);
   }
   QJsonObject top = list.fields;
@@ -372,6 +432,9 @@ TitleResult LastResult(const WatchEntry& entry) {
   if (result.kind == CheckOutcomeKind::kNoCard) {
     result.message = std::string(kNotFoundMessage);
   }
+  result.details.source = entry.source;
+  result.details.nextEpisode = entry.nextEpisode;
+  result.details.nextAirDate = entry.nextAirDate;
   return result;
 }
 
@@ -417,6 +480,15 @@ std::string RecordResult(WatchList& list, const TitleResult& result,
   when = when.addMSecs(-when.time().msec());  // the file keeps seconds
   std::string change = DescribeChange(*entry, result);
   entry->lastChecked = when;
+  // The source and the next episode may move on while the labels stay.
+  const AnswerDetails& details = result.details;
+  entry->source = details.source;
+  entry->nextEpisode = details.nextEpisode;
+  entry->nextAirDate = details.nextAirDate;
+  // Pinned once, by the first answer Bangumi gave; changed only by hand.
+  if (!entry->subjectId && details.subject) {
+    entry->subjectId = details.subject->id;
+  }
   if (!change.empty()) {
     entry->lastChanged = when;
     entry->outcome = result.kind;

@@ -2,7 +2,9 @@
 // kept in one hand-editable JSON file,
 //   {"version": 1, "entries": [{"title": "...", "outcome": "airing",
 //     "status": "更新至：", "episode": "第12集",
-//     "lastChecked": "2026-12-13T10:00:00Z", "lastChanged": "..."}]}
+//     "lastChecked": "2026-12-13T10:00:00Z", "lastChanged": "...",
+//     "source": "bangumi", "subjectId": 975, "nextEpisode": "第13集",
+//     "nextAirDate": "2026-12-20"}]}
 // Keys this program does not know, at the top and in each entry, survive a
 // rewrite. The file is only ever replaced whole (write a temporary, rename it
 // over), under a lock file beside it, so that two processes never lose each
@@ -15,11 +17,13 @@
 // that is not null or one of "airing", "finished", "no_card"; a "status" or
 // "episode" that is not null or a string; a "lastChecked" or "lastChanged"
 // that is not null or an ISO 8601 time (one without an offset counts as
-// UTC). An empty file, or one of only white space, is an empty list: there
-// is nothing in it to lose. Fields that only a hand could leave at odds (an
-// outcome without a "lastChecked", a time without an outcome) are accepted
-// as they are: whatever shows an entry copes with any field missing, and the
-// next run fills them in.
+// UTC); a "source" that is not null, "search" or "bangumi"; a "subjectId"
+// that is not null or a whole number above 0; a "nextEpisode" or
+// "nextAirDate" that is not null or a string. An empty file, or one of only
+// white space, is an empty list: there is nothing in it to lose. Fields that
+// only a hand could leave at odds (an outcome without a "lastChecked", a time
+// without an outcome) are accepted as they are: whatever shows an entry copes
+// with any field missing, and the next run fills them in.
 #ifndef TVCHECK_FRONTEND_WATCH_LIST_H_
 #define TVCHECK_FRONTEND_WATCH_LIST_H_
 
@@ -38,6 +42,7 @@
 #include <vector>
 
 #include "check/check_outcome.h"
+#include "check/source_check.h"
 #include "check/title_result.h"
 
 namespace tvcheck {
@@ -51,6 +56,13 @@ struct WatchEntry {
   std::string episode;
   std::optional<QDateTime> lastChecked;  // UTC
   std::optional<QDateTime> lastChanged;  // UTC
+  // Which source gave the last answer, and what it knew of the next episode.
+  std::optional<Source> source;
+  std::optional<std::string> nextEpisode;  // "第13集"
+  std::optional<std::string> nextAirDate;  // "YYYY-MM-DD"
+  // The Bangumi subject the title was pinned to the first time Bangumi
+  // answered for it; later checks ask that subject alone.
+  std::optional<long long> subjectId;
   QJsonObject fields;  // the entry as read, unknown keys included
 };
 

@@ -57,8 +57,10 @@ std::optional<WatchListError> RunWatchList(const WatchListFile& file,
   auto read = file.Read();
   if (auto* error = std::get_if<WatchListError>(&read)) return *error;
   std::vector<std::string> titles;
+  std::vector<std::optional<long long>> pins;
   for (const WatchEntry& entry : std::get<WatchList>(read).entries) {
     titles.push_back(entry.title);
+    pins.push_back(entry.subjectId);
   }
 
   std::vector<Checked> pending;
@@ -67,7 +69,7 @@ std::optional<WatchListError> RunWatchList(const WatchListFile& file,
     if (i > 0 && hooks.pause) hooks.pause();
     if (hooks.progress) hooks.progress(i + 1, titles.size(), titles[i]);
     Checked checked;
-    checked.item.result = hooks.check(titles[i]);
+    checked.item.result = hooks.check(titles[i], pins[i]);
     checked.at = QDateTime::currentDateTimeUtc();
     pending.push_back(std::move(checked));
 

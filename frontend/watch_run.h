@@ -24,8 +24,11 @@ struct WatchRunItem {
 };
 
 struct WatchRunHooks {
-  // Checks one title (the network part; no lock is held meanwhile).
-  std::function<TitleResult(const std::string& title)> check;
+  // Checks one title, with the Bangumi subject it is pinned to (the network
+  // part; no lock is held meanwhile).
+  std::function<TitleResult(const std::string& title,
+                            std::optional<long long> subjectId)>
+      check;
   // The polite pause between two requests; none for no pause.
   std::function<void()> pause;
   // Before each check: index counts from 1.

@@ -42,7 +42,8 @@ QJsonObject UnknownTopFields(const WatchList& list) {
 
 QJsonObject UnknownEntryFields(const WatchEntry& entry) {
   return Without(entry.fields, {"title", "outcome", "status", "episode",
-                                "lastChecked", "lastChanged"});
+                                "lastChecked", "lastChanged", "source",
+                                "subjectId", "nextEpisode", "nextAirDate"});
 }
 
 // Every entry listed both ways: one line each, the title first.
@@ -64,7 +65,8 @@ void ListEveryEntry(const WatchList& list) {
 
 // What a check of title finds, decided by the title so that a run is the
 // same every time: each kind, failures included.
-TitleResult FakeCheck(const std::string& title) {
+TitleResult FakeCheck(const std::string& title,
+                      std::optional<long long> /*subjectId*/) {
   const std::size_t pick = std::hash<std::string>{}(title);
   TitleResult result;
   result.title = title;
@@ -133,7 +135,7 @@ void RunOverTheFile(const QByteArray& bytes, const WatchList& list) {
   FUZZ_CHECK(UnknownTopFields(after) == UnknownTopFields(list));
   // Every answer was recorded into the first entry of its title.
   for (const WatchRunItem& item : items) {
-    if (item.result.kind == CheckOutcomeKind::kFailed) continue;
+    if (!GotAnswer(item.result.kind)) continue;
     const WatchEntry* entry = after.Find(item.result.title);
     FUZZ_CHECK(entry != nullptr && entry->lastChecked && entry->outcome);
   }

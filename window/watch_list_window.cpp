@@ -85,8 +85,9 @@ void WatchListWindow::OnCheckAll() {
   std::optional<std::string> blockedMessage;
   TitleChecker checker(plan_);
   WatchRunHooks hooks;
-  hooks.check = [&checker](const std::string& title) {
-    return checker.Check(title);
+  hooks.check = [&checker](const std::string& title,
+                           std::optional<long long> subjectId) {
+    return checker.Check(title, subjectId);
   };
   hooks.pause = [seconds = intervalSeconds_, &checker] {
     if (checker.NextAsks()) PauseBetweenRequests(seconds);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,43 +19,20 @@ namespace {
 
 using namespace std::chrono;
 using testing::BangumiStandIn;
+using testing::DateText;
 using ::testing::ElementsAre;
 using ::testing::Optional;
 using testing::StandInRequest;
+using testing::StandInSeries;
 using testing::StandInSubject;
 using ::testing::StartsWith;
 
 constexpr sys_days kToday = 2024y / April / 15;
 constexpr char kAgent[] = "tvcheck/1.0 (test)";
 
-std::string Date(sys_days day) {
-  const year_month_day date(day);
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(date.year()),
-                unsigned(date.month()), unsigned(date.day()));
-  return text;
-}
-
-// A subject with count main episodes, numbered from 1, the first airing on
-// first and one more every step.
-StandInSubject Series(long long id, std::string nameCn, std::string name,
-                      int eps, int count, sys_days first, days step = days(7)) {
-  StandInSubject subject{.id = id,
-                         .name = std::move(name),
-                         .nameCn = std::move(nameCn),
-                         .eps = eps,
-                         .totalEpisodes = count};
-  for (int n = 1; n <= count; ++n) {
-    subject.episodes.push_back({.id = id * 10000 + n,
-                                .sort = double(n),
-                                .ep = double(n),
-                                .airdate = Date(first + step * (n - 1))});
-  }
-  return subject;
-}
-
 Settings For(const BangumiStandIn& standIn) {
-  return {.base = standIn.Base(), .userAgent = kAgent, .today = Date(kToday)};
+  return {
+      .base = standIn.Base(), .userAgent = kAgent, .today = DateText(kToday)};
 }
 
 std::vector<std::string> Targets(const BangumiStandIn& standIn) {
@@ -76,10 +52,10 @@ constexpr char kSearch[] = "POST /v0/search/subjects?limit=10";
 TEST(LookUpTest, AiringSeriesPickedOverAnEarlierResult) {
   // Seven weekly episodes have aired by today, the seventh today.
   BangumiStandIn standIn({
-      Series(7, "葬送的芙莉莲 特别篇", "Frieren Special", 1, 1,
-             kToday - days(100)),
-      Series(400602, "葬送的芙莉莲", "葬送のフリーレン", 12, 12,
-             kToday - weeks(6)),
+      StandInSeries(7, "葬送的芙莉莲 特别篇", "Frieren Special", 1, 1,
+                    kToday - days(100)),
+      StandInSeries(400602, "葬送的芙莉莲", "葬送のフリーレン", 12, 12,
+                    kToday - weeks(6)),
   });
   const LookUp lookUp = LookUpTitle("葬送的芙莉莲", For(standIn));
   EXPECT_EQ(lookUp.kind, LookUp::Kind::kFound);
@@ -88,14 +64,14 @@ TEST(LookUpTest, AiringSeriesPickedOverAnEarlierResult) {
   EXPECT_EQ(lookUp.state, AiringState::kAiring);
   EXPECT_EQ(lookUp.episodeText, "第7集");
   EXPECT_THAT(lookUp.nextEpisode, Optional(std::string("第8集")));
-  EXPECT_THAT(lookUp.nextAirDate, Optional(Date(kToday + weeks(1))));
+  EXPECT_THAT(lookUp.nextAirDate, Optional(DateText(kToday + weeks(1))));
   EXPECT_THAT(Targets(standIn), ElementsAre(kSearch, EpisodesAt(400602, 0)));
   EXPECT_EQ(lookUp.requests, 2);
 }
 
 TEST(LookUpTest, FinishedSeries) {
-  BangumiStandIn standIn(
-      {Series(8, "叛逆的鲁路修", "コードギアス", 25, 25, 2006y / October / 5)});
+  BangumiStandIn standIn({StandInSeries(8, "叛逆的鲁路修", "コードギアス", 25,
+                                        25, 2006y / October / 5)});
   const LookUp lookUp = LookUpTitle("叛逆的鲁路修", For(standIn));
   EXPECT_EQ(lookUp.kind, LookUp::Kind::kFound);
   EXPECT_EQ(lookUp.state, AiringState::kFinished);
@@ -106,13 +82,13 @@ TEST(LookUpTest, FinishedSeries) {
 
 TEST(LookUpTest, SeriesNotStarted) {
   BangumiStandIn standIn(
-      {Series(9, "明日之后", "Ashita", 12, 12, kToday + days(3))});
+      {StandInSeries(9, "明日之后", "Ashita", 12, 12, kToday + days(3))});
   const LookUp lookUp = LookUpTitle("明日之后", For(standIn));
   EXPECT_EQ(lookUp.kind, LookUp::Kind::kFound);
   EXPECT_EQ(lookUp.state, AiringState::kNotStarted);
   EXPECT_EQ(lookUp.episodeText, "未开播");
   EXPECT_THAT(lookUp.nextEpisode, Optional(std::string("第1集")));
-  EXPECT_THAT(lookUp.nextAirDate, Optional(Date(kToday + days(3))));
+  EXPECT_THAT(lookUp.nextAirDate, Optional(DateText(kToday + days(3))));
 }
 
 TEST(LookUpTest, LongSeriesIsReadPageByPage) {
@@ -120,11 +96,12 @@ TEST(LookUpTest, LongSeriesIsReadPageByPage) {
   // is 100 episodes.
   for (const int count : {1, 99, 100, 101, 250}) {
     SCOPED_TRACE(count);
-    StandInSubject series = Series(20, "海贼王", "ONE PIECE", count + 1, count,
-                                   kToday - days(count - 1), days(1));
+    StandInSubject series =
+        StandInSeries(20, "海贼王", "ONE PIECE", count + 1, count,
+                      kToday - days(count - 1), days(1));
     // Specials are left out by the type filter, whatever their number.
     series.episodes.push_back(
-        {.id = 1, .type = 1, .sort = 9999, .airdate = Date(kToday)});
+        {.id = 1, .type = 1, .sort = 9999, .airdate = DateText(kToday)});
     BangumiStandIn standIn({series});
     const LookUp lookUp = LookUpTitle("海贼王", For(standIn));
     EXPECT_EQ(lookUp.episodeText, "第" + std::to_string(count) + "集");
@@ -137,8 +114,8 @@ TEST(LookUpTest, LongSeriesIsReadPageByPage) {
 }
 
 TEST(LookUpTest, TotalThatLiesStopsAtTheFirstEmptyPage) {
-  BangumiStandIn standIn(
-      {Series(21, "长篇", "Long", 150, 150, kToday - days(149), days(1))});
+  BangumiStandIn standIn({StandInSeries(21, "长篇", "Long", 150, 150,
+                                        kToday - days(149), days(1))});
   standIn.SetQuirks({.episodeTotal = 100000});
   const LookUp lookUp = LookUpTitle("长篇", For(standIn));
   EXPECT_EQ(lookUp.episodeText, "全150集");
@@ -149,8 +126,8 @@ TEST(LookUpTest, TotalThatLiesStopsAtTheFirstEmptyPage) {
 }
 
 TEST(LookUpTest, PinnedSubjectIsReadWithoutSearch) {
-  BangumiStandIn standIn(
-      {Series(8, "叛逆的鲁路修", "コードギアス", 25, 25, 2006y / October / 5)});
+  BangumiStandIn standIn({StandInSeries(8, "叛逆的鲁路修", "コードギアス", 25,
+                                        25, 2006y / October / 5)});
   const LookUp lookUp = LookUpSubject(8, For(standIn));
   EXPECT_EQ(lookUp.kind, LookUp::Kind::kFound);
   EXPECT_EQ(lookUp.subject,
@@ -163,7 +140,7 @@ TEST(LookUpTest, PinnedSubjectIsReadWithoutSearch) {
 
 TEST(LookUpTest, UnknownPinnedSubjectAndUnknownTitle) {
   // A book of the name is not searched for: only anime and live action.
-  StandInSubject book = Series(30, "海贼王", "ONE PIECE", 0, 1, kToday);
+  StandInSubject book = StandInSeries(30, "海贼王", "ONE PIECE", 0, 1, kToday);
   book.type = 1;
   BangumiStandIn standIn({book});
 
@@ -178,8 +155,8 @@ TEST(LookUpTest, UnknownPinnedSubjectAndUnknownTitle) {
 }
 
 TEST(LookUpTest, ErrorStatusFailsWithItsStatusAndErrorBody) {
-  BangumiStandIn standIn(
-      {Series(8, "叛逆的鲁路修", "コードギアス", 25, 25, 2006y / October / 5)});
+  BangumiStandIn standIn({StandInSeries(8, "叛逆的鲁路修", "コードギアス", 25,
+                                        25, 2006y / October / 5)});
   standIn.SetQuirks({.everyStatus = 429});
   for (const LookUp& lookUp : {LookUpTitle("叛逆的鲁路修", For(standIn)),
                                LookUpSubject(8, For(standIn))}) {
@@ -196,7 +173,7 @@ TEST(LookUpTest, NothingListeningFailsToConnect) {
   const Settings settings{
       .base = "http://127.0.0.1:" + std::to_string(testing::FreeLoopbackPort()),
       .userAgent = kAgent,
-      .today = Date(kToday)};
+      .today = DateText(kToday)};
   for (const LookUp& lookUp :
        {LookUpTitle("海贼王", settings), LookUpSubject(8, settings)}) {
     EXPECT_EQ(lookUp.kind, LookUp::Kind::kFailed);
@@ -220,7 +197,7 @@ TEST(LookUpTest, AnswerThatIsNotTheDescribedJsonFails) {
                             {"Content-Type: application/json"}),
   });
   const Settings settings{
-      .base = server.Url(""), .userAgent = kAgent, .today = Date(kToday)};
+      .base = server.Url(""), .userAgent = kAgent, .today = DateText(kToday)};
   const LookUp episodes = LookUpTitle("甲", settings);
   EXPECT_EQ(episodes.kind, LookUp::Kind::kFailed);
   EXPECT_EQ(episodes.failure, FetchFailure::kOther);
@@ -241,8 +218,8 @@ TEST(LookUpTest, AnswerThatIsNotTheDescribedJsonFails) {
 }
 
 TEST(LookUpTest, EveryRequestCarriesTheAgentAndTheSearchItsJsonBody) {
-  BangumiStandIn standIn(
-      {Series(8, "叛逆的鲁路修", "コードギアス", 25, 25, 2006y / October / 5)});
+  BangumiStandIn standIn({StandInSeries(8, "叛逆的鲁路修", "コードギアス", 25,
+                                        25, 2006y / October / 5)});
   LookUpTitle(" 叛逆的鲁路修 ", For(standIn));
   LookUpSubject(8, For(standIn));
   LookUpSubject(9, For(standIn));

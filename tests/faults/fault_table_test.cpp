@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "check/check_command.h"
-#include "tests/support/recording_view.h"
 #include "tests/faults/fault_server.h"
 #include "tests/support/recording_view.h"
 #include "tests/support/tls_server.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -272,6 +273,31 @@ std::string Episodes(const std::vector<StandInSubject>& subjects,
 }
 
 }  // namespace
+
+std::string DateText(std::chrono::sys_days day) {
+  const std::chrono::year_month_day date(day);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(date.year()),
+                unsigned(date.month()), unsigned(date.day()));
+  return text;
+}
+
+StandInSubject StandInSeries(long long id, std::string nameCn, std::string name,
+                             int eps, int count, std::chrono::sys_days first,
+                             std::chrono::days step) {
+  StandInSubject subject{.id = id,
+                         .name = std::move(name),
+                         .nameCn = std::move(nameCn),
+                         .eps = eps,
+                         .totalEpisodes = count};
+  for (int n = 1; n <= count; ++n) {
+    subject.episodes.push_back({.id = id * 10000 + n,
+                                .sort = double(n),
+                                .ep = double(n),
+                                .airdate = DateText(first + step * (n - 1))});
+  }
+  return subject;
+}
 
 std::string StandInRequest::Header(std::string_view name) const {
   return RequestHeader(raw, name);

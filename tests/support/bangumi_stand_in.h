@@ -7,6 +7,7 @@
 #ifndef TVCHECK_TESTS_SUPPORT_BANGUMI_STAND_IN_H_
 #define TVCHECK_TESTS_SUPPORT_BANGUMI_STAND_IN_H_
 
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -57,6 +58,15 @@ struct StandInQuirks {
   // Set: every episode page claims this total instead of the true one.
   std::optional<long long> episodeTotal{};
 };
+
+// A day written as the API writes air dates: "YYYY-MM-DD".
+std::string DateText(std::chrono::sys_days day);
+
+// A subject with count main episodes numbered from 1 (ids id * 10000 + n),
+// the first airing on first and one more every step.
+StandInSubject StandInSeries(long long id, std::string nameCn, std::string name,
+                             int eps, int count, std::chrono::sys_days first,
+                             std::chrono::days step = std::chrono::days(7));
 
 // One request as the stand-in read it.
 struct StandInRequest {

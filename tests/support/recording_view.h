@@ -1,5 +1,5 @@
-// Plays the window for CheckCommand without Qt: keeps the two labels' texts
-// and records every call the check makes.
+// Plays the window for the check without Qt: keeps the labels' texts and
+// records every call the check makes.
 #ifndef TVCHECK_TESTS_SUPPORT_RECORDING_VIEW_H_
 #define TVCHECK_TESTS_SUPPORT_RECORDING_VIEW_H_
 
@@ -27,6 +27,9 @@ class RecordingView : public CheckView {
   }
   void ShowMessage(const std::string& message) override {
     calls.push_back("message " + message);
+  }
+  void SetSourceText(const std::string& description) override {
+    calls.push_back("source " + description);
   }
   void RunBlocking(const std::function<void()>& call) override {
     calls.push_back("fetch");

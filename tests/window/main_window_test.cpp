@@ -509,6 +509,50 @@ TEST_F(WatchListWindowTest, CheckAllRunsBusyShowsProgressAndRefreshes) {
   EXPECT_EQ(progress->text(), "检测完成，2 部有变化");
 }
 
+// A blocked answer in 全部检测: the titles after it are not asked, and the
+// message, with the verification address, is shown once.
+TEST_F(WatchListWindowTest, CheckAllStopsAskingAfterABlockedAnswer) {
+  ScriptedServer server(
+      {Utf8Page(PageWithCard(CardSpans("更新至", "第3集"))),
+       Utf8Page("<html><head><title>百度安全验证</title></head></html>")});
+  Open(Prefix(server));
+  for (const char* title : {"甲", "乙", "丙"}) {
+    edit_->setText(title);
+    Trigger("AddToWatchListAction");
+  }
+  Trigger("OpenWatchListAction");
+  WatchListWindow* list = window_->WatchListShown();
+  ASSERT_NE(list, nullptr);
+  list->SetInterval(0);
+  auto* rows = list->findChild<QTreeWidget*>("WatchList");
+  auto* button = list->findChild<QPushButton*>("CheckAllButton");
+  ASSERT_TRUE(rows && button);
+
+  std::vector<QString> boxes;
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, [&boxes] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    boxes.push_back(box->text());
+    box->button(QMessageBox::Ok)->click();
+  });
+  poll->start(10);
+  QTest::mouseClick(button, Qt::LeftButton);
+  QTest::qWait(100);
+  poll->stop();
+  delete poll;
+
+  EXPECT_EQ(server.RequestCount(), 2);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], QString::fromStdString(
+                          "检测失败：搜索服务要求安全验证，请稍后再试。\n" +
+                          server.Url("/s?wd=%E4%B9%99")));
+  ASSERT_EQ(rows->topLevelItemCount(), 3);
+  EXPECT_EQ(rows->topLevelItem(0)->text(1), "更新至：第3集");
+  EXPECT_EQ(rows->topLevelItem(1)->text(1), "尚未检测");
+  EXPECT_EQ(rows->topLevelItem(2)->text(1), "尚未检测");
+}
+
 TEST_F(MainWindowTest, ClickRunsCheckAndSetsLabels) {
   ScriptedServer server(
       {Utf8Page(PageWithCard(CardSpans("已完结", "共26集"))),

@@ -1,0 +1,563 @@
+// The check over its two sources against a loopback search service and the
+// loopback Bangumi stand-in: which source is asked in which order, what the
+// labels and the message show, what the outcome says and how many requests
+// went out.
+#include "check/source_check.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "check/check_command.h"
+#include "tests/check/page_fixtures.h"
+#include "tests/support/bangumi_stand_in.h"
+#include "tests/support/http_message.h"
+#include "tests/support/recording_view.h"
+#include "tests/support/scripted_server.h"
+
+namespace tvcheck {
+namespace {
+
+using namespace std::chrono;
+using testing::BangumiStandIn;
+using ::testing::ElementsAreArray;
+using testing::RecordingView;
+using testing::ScriptedServer;
+using testing::StandInRequest;
+using testing::StandInSeries;
+using testing::StandInSubject;
+using ::testing::StartsWith;
+
+constexpr char kToday[] = "2026-12-13";
+constexpr char kAgent[] = "tvcheck/test";
+constexpr char kBangumiSearch[] = "POST /v0/search/subjects?limit=10";
+const std::vector<Source> kSearchThenBangumi = {Source::kSearch,
+                                                Source::kBangumi};
+const std::vector<Source> kBangumiThenSearch = {Source::kBangumi,
+                                                Source::kSearch};
+
+// Seven of twelve weekly episodes out, the seventh today.
+StandInSubject Airing() {
+  return StandInSeries(400602, "葬送的芙莉莲", "葬送のフリーレン", 12, 12,
+                       2026y / November / 1, weeks(1));
+}
+StandInSubject Finished() {
+  return StandInSeries(8, "叛逆的鲁路修", "コードギアス", 25, 25,
+                       2006y / October / 5, weeks(1));
+}
+// Starts in three days.
+StandInSubject Coming() {
+  return StandInSeries(9, "明日之后", "Ashita", 12, 12, 2026y / December / 16,
+                       weeks(1));
+}
+// 150 daily episodes, the 101st today: two pages of episodes.
+StandInSubject Long() {
+  return StandInSeries(20, "海贼王", "ONE PIECE", 150, 150,
+                       2026y / September / 4, days(1));
+}
+// Found first by a search for the airing one's Chinese name.
+StandInSubject Special() {
+  return StandInSeries(7, "葬送的芙莉莲 特别篇", "Frieren Special", 1, 1,
+                       2026y / March / 1, days(1));
+}
+StandInSubject WithoutChineseName() {
+  return StandInSeries(30, "", "Heike Monogatari", 11, 11,
+                       2021y / September / 15, weeks(1));
+}
+
+std::string EpisodesAt(long long id, int offset) {
+  return "GET /v0/episodes?subject_id=" + std::to_string(id) +
+         "&type=0&limit=100&offset=" + std::to_string(offset);
+}
+
+SubjectInfo Info(long long id, std::string name, std::string nameCn) {
+  return {id, std::move(name), std::move(nameCn),
+          "https://bgm.tv/subject/" + std::to_string(id)};
+}
+
+AnswerDetails FromBangumi(SubjectInfo subject,
+                          std::optional<std::string> nextEpisode = {},
+                          std::optional<std::string> nextAirDate = {}) {
+  return {Source::kBangumi, std::move(subject), std::move(nextEpisode),
+          std::move(nextAirDate)};
+}
+
+const AnswerDetails kFromSearch{Source::kSearch, {}, {}, {}};
+
+// What the search service does with the one request it gets.
+enum class SearchAnswer {
+  kCard,
+  kNoCard,
+  kError,
+  kUnreachable,
+  kVerificationTitle,
+  kCaptchaRedirect,
+};
+
+std::vector<std::string> SearchResponses(SearchAnswer answer,
+                                         const ScriptedServer& server) {
+  switch (answer) {
+    case SearchAnswer::kCard:
+      return {testing::Utf8Page(
+          testing::PageWithCard(testing::CardSpans("更新至", "第1089集")))};
+    case SearchAnswer::kNoCard:
+    case SearchAnswer::kUnreachable:
+      return {testing::Utf8Page(testing::PageWithoutCard())};
+    case SearchAnswer::kError:
+      return {testing::HttpResponse(testing::PageWithoutCard(),
+                                    {"Content-Type: text/html; charset=utf-8"},
+                                    "HTTP/1.1 503 Service Unavailable")};
+    case SearchAnswer::kVerificationTitle:
+      return {testing::Utf8Page(
+          "<html><head><title>百度安全验证</title></head><body>请完成验证"
+          "</body></html>")};
+    case SearchAnswer::kCaptchaRedirect:
+      return {
+          testing::HttpResponse(
+              "",
+              {"Location: " + server.Url("/static/captcha/tuxing.html?ak=1")},
+              "HTTP/1.1 302 Found"),
+          testing::Utf8Page("<html><body>验证</body></html>")};
+  }
+  return {};
+}
+
+const char kNotFound[] = "message 请输入正确的电视剧/动漫名";
+
+struct Case {
+  const char* name;
+  std::string title;
+  std::vector<Source> sources = kSearchThenBangumi;
+  SearchAnswer search = SearchAnswer::kNoCard;
+  std::vector<StandInSubject> subjects{};
+  SourceCheckOptions options{};
+  int bangumiStatus = 0;  // not 0: Bangumi answers every request with it
+
+  // The view's calls: one "fetch" for each source asked, then what it was
+  // shown ("{URL}" stands for the search server's address).
+  int fetches;
+  std::vector<std::string> shown;
+  CheckOutcomeKind kind;
+  AnswerDetails details{};
+  std::vector<std::string> bangumiTargets{};
+  int searchConnections = 1;
+  std::string verificationUrl{};  // "{URL}" as in shown
+};
+
+// Failures name the row rather than dump its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+std::vector<Case> Cases() {
+  const std::vector<std::string> airingShown = {
+      "status 更新至：", "episode 第7集",
+      "source 来源：Bangumi《葬送的芙莉莲》 https://bgm.tv/subject/400602\n"
+      "下一集：第8集 2026-12-20"};
+  const std::vector<std::string> finishedShown = {
+      "status 已完结：", "episode 全25集",
+      "source 来源：Bangumi《叛逆的鲁路修》 https://bgm.tv/subject/8"};
+  const std::vector<std::string> cardShown = {
+      "status 更新至：", "episode 第1089集", "source 来源：网页搜索"};
+  const std::string blockedMessage =
+      "message 检测失败：搜索服务要求安全验证，请稍后再试。\n";
+  const std::string finishedQuery =
+      "/s?wd=%E5%8F%9B%E9%80%86%E7%9A%84%E9%B2%81%E8%B7%AF%E4%BF%AE";
+  const AnswerDetails airing = FromBangumi(
+      Info(400602, "葬送のフリーレン", "葬送的芙莉莲"), "第8集", "2026-12-20");
+  const AnswerDetails finished =
+      FromBangumi(Info(8, "コードギアス", "叛逆的鲁路修"));
+  const std::vector<std::string> airingTargets = {kBangumiSearch,
+                                                  EpisodesAt(400602, 0)};
+  const std::vector<std::string> finishedTargets = {kBangumiSearch,
+                                                    EpisodesAt(8, 0)};
+  return {
+      {.name = "CardAnswersAndBangumiIsNotAsked",
+       .title = "葬送的芙莉莲",
+       .search = SearchAnswer::kCard,
+       .subjects = {Airing()},
+       .fetches = 1,
+       .shown = cardShown,
+       .kind = CheckOutcomeKind::kAiring,
+       .details = kFromSearch},
+      {.name = "NoCardAiringFromBangumi",
+       .title = "葬送的芙莉莲",
+       .subjects = {Airing(), Finished()},
+       .fetches = 2,
+       .shown = airingShown,
+       .kind = CheckOutcomeKind::kAiring,
+       .details = airing,
+       .bangumiTargets = airingTargets},
+      {.name = "NoCardFinishedFromBangumi",
+       .title = "叛逆的鲁路修",
+       .subjects = {Finished()},
+       .fetches = 2,
+       .shown = finishedShown,
+       .kind = CheckOutcomeKind::kFinished,
+       .details = finished,
+       .bangumiTargets = finishedTargets},
+      {.name = "NoCardNotStartedFromBangumi",
+       .title = "明日之后",
+       .subjects = {Coming()},
+       .fetches = 2,
+       .shown = {"status 更新至：", "episode 未开播",
+                 "source 来源：Bangumi《明日之后》 https://bgm.tv/subject/9\n"
+                 "下一集：第1集 2026-12-16"},
+       .kind = CheckOutcomeKind::kAiring,
+       .details =
+           FromBangumi(Info(9, "Ashita", "明日之后"), "第1集", "2026-12-16"),
+       .bangumiTargets = {kBangumiSearch, EpisodesAt(9, 0)}},
+      {.name = "LongSeriesReadPageByPage",
+       .title = "海贼王",
+       .subjects = {Long()},
+       .fetches = 2,
+       .shown = {"status 更新至：", "episode 第101集",
+                 "source 来源：Bangumi《海贼王》 https://bgm.tv/subject/20\n"
+                 "下一集：第102集 2026-12-14"},
+       .kind = CheckOutcomeKind::kAiring,
+       .details = FromBangumi(Info(20, "ONE PIECE", "海贼王"), "第102集",
+                              "2026-12-14"),
+       .bangumiTargets = {kBangumiSearch, EpisodesAt(20, 0),
+                          EpisodesAt(20, 100)}},
+      {.name = "ExactChineseNameOverTheFirstResult",
+       .title = "葬送的芙莉莲",
+       .subjects = {Special(), Airing()},
+       .fetches = 2,
+       .shown = airingShown,
+       .kind = CheckOutcomeKind::kAiring,
+       .details = airing,
+       .bangumiTargets = airingTargets},
+      {.name = "OriginalNameWithoutAChineseOne",
+       .title = "Heike Monogatari",
+       .subjects = {WithoutChineseName()},
+       .fetches = 2,
+       .shown = {"status 已完结：", "episode 全11集",
+                 "source 来源：Bangumi《Heike Monogatari》 "
+                 "https://bgm.tv/subject/30"},
+       .kind = CheckOutcomeKind::kFinished,
+       .details = FromBangumi(Info(30, "Heike Monogatari", "")),
+       .bangumiTargets = {kBangumiSearch, EpisodesAt(30, 0)}},
+      {.name = "NeitherKnowsTheTitle",
+       .title = "abc",
+       .subjects = {Airing()},
+       .fetches = 2,
+       .shown = {kNotFound},
+       .kind = CheckOutcomeKind::kNoCard,
+       .bangumiTargets = {kBangumiSearch}},
+      {.name = "SearchErrorThenBangumi",
+       .title = "叛逆的鲁路修",
+       .search = SearchAnswer::kError,
+       .subjects = {Finished()},
+       .fetches = 2,
+       .shown = finishedShown,
+       .kind = CheckOutcomeKind::kFinished,
+       .details = finished,
+       .bangumiTargets = finishedTargets},
+      {.name = "SearchUnreachableThenBangumi",
+       .title = "叛逆的鲁路修",
+       .search = SearchAnswer::kUnreachable,
+       .subjects = {Finished()},
+       .fetches = 2,
+       .shown = finishedShown,
+       .kind = CheckOutcomeKind::kFinished,
+       .details = finished,
+       .bangumiTargets = finishedTargets,
+       .searchConnections = 0},
+      {.name = "VerificationPageThenBangumi",
+       .title = "叛逆的鲁路修",
+       .search = SearchAnswer::kVerificationTitle,
+       .subjects = {Finished()},
+       .fetches = 2,
+       .shown = finishedShown,
+       .kind = CheckOutcomeKind::kFinished,
+       .details = finished,
+       .bangumiTargets = finishedTargets,
+       .verificationUrl = "{URL}" + finishedQuery},
+      {.name = "CaptchaRedirectThenBangumi",
+       .title = "葬送的芙莉莲",
+       .search = SearchAnswer::kCaptchaRedirect,
+       .subjects = {Airing()},
+       .fetches = 2,
+       .shown = airingShown,
+       .kind = CheckOutcomeKind::kAiring,
+       .details = airing,
+       .bangumiTargets = airingTargets,
+       .searchConnections = 2,
+       .verificationUrl = "{URL}/static/captcha/tuxing.html?ak=1"},
+      {.name = "BlockedAndBangumiUnknownShowsTheBlock",
+       .title = "abc",
+       .search = SearchAnswer::kVerificationTitle,
+       .subjects = {Finished()},
+       .fetches = 2,
+       .shown = {blockedMessage + "{URL}/s?wd=abc"},
+       .kind = CheckOutcomeKind::kBlocked,
+       .bangumiTargets = {kBangumiSearch},
+       .verificationUrl = "{URL}/s?wd=abc"},
+      {.name = "BangumiAloneTooManyRequests",
+       .title = "叛逆的鲁路修",
+       .sources = {Source::kBangumi},
+       .subjects = {Finished()},
+       .bangumiStatus = 429,
+       .fetches = 1,
+       .shown = {"message 检测失败：Bangumi 返回错误（HTTP 429）。"},
+       .kind = CheckOutcomeKind::kFailed,
+       .bangumiTargets = {kBangumiSearch},
+       .searchConnections = 0},
+      {.name = "BangumiTooManyRequestsAfterNoCard",
+       .title = "叛逆的鲁路修",
+       .subjects = {Finished()},
+       .bangumiStatus = 429,
+       .fetches = 2,
+       .shown = {kNotFound},
+       .kind = CheckOutcomeKind::kNoCard,
+       .bangumiTargets = {kBangumiSearch}},
+      {.name = "SearchAloneNeverAsksBangumi",
+       .title = "叛逆的鲁路修",
+       .sources = {Source::kSearch},
+       .subjects = {Finished()},
+       .fetches = 1,
+       .shown = {kNotFound},
+       .kind = CheckOutcomeKind::kNoCard},
+      {.name = "BangumiAloneAnswers",
+       .title = "叛逆的鲁路修",
+       .sources = {Source::kBangumi},
+       .search = SearchAnswer::kCard,
+       .subjects = {Finished()},
+       .fetches = 1,
+       .shown = finishedShown,
+       .kind = CheckOutcomeKind::kFinished,
+       .details = finished,
+       .bangumiTargets = finishedTargets,
+       .searchConnections = 0},
+      {.name = "SearchBlockedEarlierAndBangumiAnswers",
+       .title = "叛逆的鲁路修",
+       .search = SearchAnswer::kCard,
+       .subjects = {Finished()},
+       .options = {.searchBlocked = true, .pinnedSubject = {}},
+       .fetches = 1,
+       .shown = finishedShown,
+       .kind = CheckOutcomeKind::kFinished,
+       .details = finished,
+       .bangumiTargets = finishedTargets,
+       .searchConnections = 0},
+      {.name = "SearchBlockedEarlierAndBangumiUnknown",
+       .title = "abc",
+       .search = SearchAnswer::kCard,
+       .subjects = {Finished()},
+       .options = {.searchBlocked = true, .pinnedSubject = {}},
+       .fetches = 1,
+       .shown = {"message 未检测：搜索服务要求安全验证"},
+       .kind = CheckOutcomeKind::kBlocked,
+       .bangumiTargets = {kBangumiSearch},
+       .searchConnections = 0},
+      // The search would pick the namesake, whose Chinese name is the title.
+      {.name = "PinnedSubjectOverTheNamesake",
+       .title = "明日之后",
+       .subjects = {Coming(), Finished()},
+       .options = {.searchBlocked = false, .pinnedSubject = 8},
+       .fetches = 2,
+       .shown = finishedShown,
+       .kind = CheckOutcomeKind::kFinished,
+       .details = finished,
+       .bangumiTargets = {"GET /v0/subjects/8", EpisodesAt(8, 0)}},
+      {.name = "BangumiFirstAnswersAndSearchIsNotAsked",
+       .title = "叛逆的鲁路修",
+       .sources = kBangumiThenSearch,
+       .search = SearchAnswer::kCard,
+       .subjects = {Finished()},
+       .fetches = 1,
+       .shown = finishedShown,
+       .kind = CheckOutcomeKind::kFinished,
+       .details = finished,
+       .bangumiTargets = finishedTargets,
+       .searchConnections = 0},
+      {.name = "BangumiFirstUnknownThenCard",
+       .title = "abc",
+       .sources = kBangumiThenSearch,
+       .search = SearchAnswer::kCard,
+       .subjects = {Finished()},
+       .fetches = 2,
+       .shown = cardShown,
+       .kind = CheckOutcomeKind::kAiring,
+       .details = kFromSearch,
+       .bangumiTargets = {kBangumiSearch}},
+      {.name = "BangumiFirstFailsThenNoCardShowsBangumisMessage",
+       .title = "叛逆的鲁路修",
+       .sources = kBangumiThenSearch,
+       .subjects = {Finished()},
+       .bangumiStatus = 429,
+       .fetches = 2,
+       .shown = {"message 检测失败：Bangumi 返回错误（HTTP 429）。"},
+       .kind = CheckOutcomeKind::kFailed,
+       .bangumiTargets = {kBangumiSearch}},
+      // Bangumi's message, but the block is still told, so that the titles
+      // after it leave the search alone.
+      {.name = "BangumiFirstUnknownThenBlocked",
+       .title = "abc",
+       .sources = kBangumiThenSearch,
+       .search = SearchAnswer::kVerificationTitle,
+       .subjects = {Finished()},
+       .fetches = 2,
+       .shown = {kNotFound},
+       .kind = CheckOutcomeKind::kNoCard,
+       .bangumiTargets = {kBangumiSearch},
+       .verificationUrl = "{URL}/s?wd=abc"},
+  };
+}
+
+std::string WithUrl(std::string text, const std::string& url) {
+  if (const auto at = text.find("{URL}"); at != std::string::npos) {
+    text.replace(at, 5, url);
+  }
+  return text;
+}
+
+std::vector<std::string> Targets(const BangumiStandIn& standIn) {
+  std::vector<std::string> targets;
+  for (const StandInRequest& request : standIn.Requests())
+    targets.push_back(request.method + " " + request.target);
+  return targets;
+}
+
+class SourceCheckTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SourceCheckTest, Outcome) {
+  const Case& c = GetParam();
+  ScriptedServer search({});
+  search.SetResponses(SearchResponses(c.search, search));
+  BangumiStandIn bangumi(c.subjects);
+  bangumi.SetQuirks({.everyStatus = c.bangumiStatus});
+  const std::string searchHost =
+      "127.0.0.1:" + std::to_string(c.search == SearchAnswer::kUnreachable
+                                        ? testing::ClosedPort()
+                                        : search.Port());
+  SourcePlan plan{
+      .sources = c.sources,
+      .searchPrefix = SearchAddressPrefix(searchHost),
+      .bangumi = {
+          .base = bangumi.Base(), .userAgent = kAgent, .today = kToday}};
+  // Labels as an earlier check left them: only an answer may change them.
+  RecordingView view(c.title);
+  view.status = "已完结：";
+  view.episode = "全3集";
+
+  const CheckOutcome outcome = CheckSources(view, plan, c.options);
+
+  std::vector<std::string> calls(c.fetches, "fetch");
+  for (const std::string& call : c.shown)
+    calls.push_back(WithUrl(call, search.Url("")));
+  EXPECT_THAT(view.calls, ElementsAreArray(calls));
+  EXPECT_EQ(outcome.kind, c.kind);
+  EXPECT_EQ(outcome.title, c.title);
+  EXPECT_EQ(outcome.details, c.details);
+  EXPECT_EQ(outcome.verificationUrl,
+            WithUrl(c.verificationUrl, search.Url("")));
+  EXPECT_EQ(search.RequestCount(), c.searchConnections);
+  EXPECT_THAT(Targets(bangumi), ElementsAreArray(c.bangumiTargets));
+  for (const StandInRequest& request : bangumi.Requests()) {
+    EXPECT_THAT(request.Header("User-Agent"), StartsWith("tvcheck/"))
+        << request.target;
+  }
+  // A search that was asked counts once, whatever it was led through.
+  const bool searchAsked =
+      search.RequestCount() > 0 || c.search == SearchAnswer::kUnreachable;
+  EXPECT_EQ(outcome.requests, (searchAsked ? 1 : 0) + bangumi.RequestCount());
+  EXPECT_EQ(outcome.bangumiReport.empty(), c.bangumiTargets.empty());
+  EXPECT_EQ(outcome.bangumiFailed, c.bangumiStatus != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, SourceCheckTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& param) { return param.param.name; });
+
+// Bangumi's own failures when it is the only source: what the user reads.
+TEST(SourceCheckBangumiFailure, UnreachableAndUnreadable) {
+  ScriptedServer maintenance({testing::HttpResponse(
+      "<html>maintenance</html>", {"Content-Type: text/html"})});
+  const struct {
+    std::string base;
+    std::string message;
+  } cases[] = {
+      {"http://127.0.0.1:" + std::to_string(testing::ClosedPort()),
+       "检测失败：无法连接到 Bangumi，请检查网络连接。\n连接被拒绝"},
+      {maintenance.Url(""),
+       "检测失败：Bangumi 的回答无法读取。\nunexpected answer to POST "
+       "/v0/search/subjects?limit=10: not JSON"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.base);
+    RecordingView view("叛逆的鲁路修");
+    SourcePlan plan;
+    plan.sources = {Source::kBangumi};
+    plan.bangumi = {.base = c.base, .userAgent = kAgent, .today = kToday};
+    const CheckOutcome outcome = CheckSources(view, plan);
+    EXPECT_THAT(view.calls, ElementsAreArray(std::vector<std::string>{
+                                "fetch", "message " + c.message}));
+    EXPECT_EQ(outcome.kind, CheckOutcomeKind::kFailed);
+    EXPECT_TRUE(outcome.bangumiFailed);
+    EXPECT_EQ(outcome.requests, 1);
+  }
+  EXPECT_EQ(maintenance.RequestCount(), 1);
+}
+
+TEST(SourceDescription, SaysWhereTheAnswerCameFrom) {
+  const SubjectInfo named = Info(400602, "葬送のフリーレン", "葬送的芙莉莲");
+  const struct {
+    AnswerDetails details;
+    std::string description;
+  } cases[] = {
+      {kFromSearch, "来源：网页搜索"},
+      {FromBangumi(named, "第8集", "2026-12-20"),
+       "来源：Bangumi《葬送的芙莉莲》 https://bgm.tv/subject/400602\n"
+       "下一集：第8集 2026-12-20"},
+      {FromBangumi(named),
+       "来源：Bangumi《葬送的芙莉莲》 https://bgm.tv/subject/400602"},
+      // A next episode without a date is not worth a line.
+      {FromBangumi(named, "第8集"),
+       "来源：Bangumi《葬送的芙莉莲》 https://bgm.tv/subject/400602"},
+      {FromBangumi(Info(30, "Heike Monogatari", ""), "第2集", "2021-09-22"),
+       "来源：Bangumi《Heike Monogatari》 https://bgm.tv/subject/30\n"
+       "下一集：第2集 2021-09-22"},
+  };
+  for (const auto& c : cases) {
+    CheckOutcome outcome;
+    outcome.details = c.details;
+    EXPECT_EQ(SourceDescription(outcome), c.description);
+  }
+}
+
+TEST(ParseSources, NamesInEitherOrderAndNothingElse) {
+  using Sources = std::optional<std::vector<Source>>;
+  const struct {
+    const char* text;
+    Sources sources;
+  } cases[] = {
+      {"search", std::vector{Source::kSearch}},
+      {"bangumi", std::vector{Source::kBangumi}},
+      {"search,bangumi", kSearchThenBangumi},
+      {"bangumi,search", kBangumiThenSearch},
+      {" search , bangumi ", kSearchThenBangumi},
+      {"", std::nullopt},
+      {"web", std::nullopt},
+      {"search,search", std::nullopt},
+      {"search,", std::nullopt},
+      {"search;bangumi", std::nullopt},
+      {"Search", std::nullopt},
+      {",bangumi", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseSources(c.text), c.sources) << '"' << c.text << '"';
+  }
+}
+
+TEST(SourceName, NamesAsParsed) {
+  for (const Source source : {Source::kSearch, Source::kBangumi}) {
+    EXPECT_EQ(ParseSources(SourceName(source)),
+              std::optional(std::vector{source}));
+  }
+}
+
+}  // namespace
+}  // namespace tvcheck
