@@ -3,6 +3,10 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusSignature>
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVariant>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -14,6 +18,21 @@ constexpr char kPath[] = "/org/freedesktop/Notifications";
 // A notification service that does not answer within this is taken as
 // absent, so that a run never hangs on one.
 constexpr int kReplyTimeoutMs = 5000;
+
+// Qt D-Bus registers its own argument types lazily, and its connection thread
+// can reach for one before the registration is seen, printing "Trying to
+// construct an instance of an invalid type" on stderr now and then
+// (QTBUG-108822). Registered here first, once, before any bus is touched.
+void RegisterBusTypes() {
+  static const bool registered = [] {
+    qRegisterMetaType<QDBusObjectPath>();
+    qRegisterMetaType<QDBusSignature>();
+    qRegisterMetaType<QDBusVariant>();
+    qRegisterMetaType<QDBusUnixFileDescriptor>();
+    return true;
+  }();
+  (void)registered;
+}
 
 }  // namespace
 
@@ -35,6 +54,7 @@ QString MarkupEscaped(const QString& text) {
 }
 
 std::optional<QString> Notify(const QString& summary, const QString& body) {
+  RegisterBusTypes();
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
     return QStringLiteral("no session bus: ") + bus.lastError().message();

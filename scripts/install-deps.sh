@@ -20,6 +20,8 @@ packages=(
   # dpkg-shlibdeps, lintian, man with a Chinese locale made on the spot, and
   # the shells whose completions are tried
   dpkg-dev lintian man-db locales bash-completion zsh fish
+  # the calendar test reads `watch calendar` with a real iCalendar parser
+  python3 python3-icalendar
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # Chinese glyphs for the window

@@ -15,11 +15,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVariantMap>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "tests/check/page_fixtures.h"
 #include "tests/cli/program_run.h"
+#include "tests/support/bangumi_stand_in.h"
 #include "tests/support/page_server.h"
 
 namespace tvcheck {
@@ -51,6 +53,33 @@ class NotificationService : public QObject {
     return static_cast<uint>(received.size());
   }
   QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+};
+
+// The notification service, on the session bus for as long as it lives.
+class ServiceOnBus {
+ public:
+  ServiceOnBus() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    registered_ =
+        bus.registerObject(kPath, &service, QDBusConnection::ExportAllSlots) &&
+        bus.registerService(kName);
+  }
+  ~ServiceOnBus() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterService(kName);
+    bus.unregisterObject(kPath);
+  }
+  ServiceOnBus(const ServiceOnBus&) = delete;
+  ServiceOnBus& operator=(const ServiceOnBus&) = delete;
+
+  bool Registered() const { return registered_; }
+
+  NotificationService service;
+
+ private:
+  static constexpr char kName[] = "org.freedesktop.Notifications";
+  static constexpr char kPath[] = "/org/freedesktop/Notifications";
+  bool registered_ = false;
 };
 
 struct Finished {
@@ -106,11 +135,9 @@ class NotifyTest : public ::testing::Test {
 };
 
 TEST_F(NotifyTest, OneNotificationPerChangedEntry) {
-  NotificationService service;
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  ASSERT_TRUE(bus.registerObject("/org/freedesktop/Notifications", &service,
-                                 QDBusConnection::ExportAllSlots));
-  ASSERT_TRUE(bus.registerService("org.freedesktop.Notifications"));
+  ServiceOnBus onBus;
+  ASSERT_TRUE(onBus.Registered());
+  NotificationService& service = onBus.service;
 
   Finished run = WatchRun();
   EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -134,9 +161,39 @@ TEST_F(NotifyTest, OneNotificationPerChangedEntry) {
   ASSERT_EQ(service.received.size(), 2u);
   EXPECT_EQ(service.received[0].summary, "甲");
   EXPECT_EQ(service.received[0].body, "已完结：全12集\n已完结");
+}
 
-  bus.unregisterService("org.freedesktop.Notifications");
-  bus.unregisterObject("/org/freedesktop/Notifications");
+// An answer from Bangumi says so in the body, with the subject's name and
+// page and the next episode. The body is read as markup by the desktop, so
+// &, < and > in it arrive escaped; the summary is plain text and arrives as
+// it is.
+TEST_F(NotifyTest, BangumiAnswerNamesItsSourceInAnEscapedBody) {
+  using namespace std::chrono;
+  testing::BangumiStandIn bangumi(
+      {testing::StandInSeries(77, "猫和老鼠 <Tom & Jerry>", "Tom and Jerry", 12,
+                              12, 2026y / November / 1, weeks(1))});
+  server_.SetPage(testing::PageWithoutCard(), "text/html; charset=utf-8");
+  env_.insert("TVCHECK_TEST_BANGUMI_BASE",
+              QString::fromStdString(bangumi.Base()));
+  env_.insert("TVCHECK_TEST_TODAY", "2026-12-13");
+  ASSERT_EQ(RunWhileServing({"watch", "add", "猫和老鼠 <Tom & Jerry>"}, env_)
+                .exitCode,
+            0);
+
+  ServiceOnBus onBus;
+  ASSERT_TRUE(onBus.Registered());
+  const Finished run = WatchRun();
+  EXPECT_EQ(run.exitCode, 1) << run.err;  // 甲 and 乙 are known to nobody
+  const std::vector<Received>& received = onBus.service.received;
+  ASSERT_EQ(received.size(), 3u) << run.out;
+  EXPECT_EQ(received[0].summary, "甲");
+  EXPECT_EQ(received[0].body, "请输入正确的电视剧/动漫名\n首次检测");
+  EXPECT_EQ(received[2].summary, "猫和老鼠 <Tom & Jerry>");
+  EXPECT_EQ(received[2].body,
+            "更新至：第7集\n首次检测\n"
+            "来源：Bangumi《猫和老鼠 &lt;Tom &amp; Jerry&gt;》 "
+            "https://bgm.tv/subject/77\n"
+            "下一集：第8集 2026-12-20");
 }
 
 // Without a notification service, or without a session bus at all, the run
