@@ -15,7 +15,8 @@ constexpr OptionInfo kOptions[] = {
      "--json",
      "",
      {},
-     "每行输出一个 JSON 对象（title、outcome、status、episode、\nmessage）"},
+     "每行输出一个 JSON 对象（title、outcome、status、episode、\n"
+     "message、source、subject、nextEpisode、nextAirDate）"},
     {Option::kInterval,
      "--interval",
      "秒",
@@ -329,16 +330,17 @@ constexpr std::string_view kHelpAfterLists = R"(
 （默认 ~/.local/share/tvcheck/watchlist.json）。
 
 设置文件 $XDG_CONFIG_HOME/tvcheck/tvcheck.conf
-（默认 ~/.config/tvcheck/tvcheck.conf）决定检测时询问哪些来源：
+（默认 ~/.config/tvcheck/tvcheck.conf）决定检测时按什么顺序询问哪些来源，
+前一个没有结果时才问下一个：
   [check]
-  sources=search,bangumi   询问网页搜索和 Bangumi
+  sources=search,bangumi   先问网页搜索，再问 Bangumi（默认）
   sources=search           只用网页搜索
 
 退出状态：
   0   每个剧名都检测到了结果（剧集卡片，或 Bangumi 的回答）
   1   有剧名没有检测到结果（既无剧集卡片也无 Bangumi 的回答），且没有
       检测失败
-  2   有检测失败：无法连接到搜索服务，或搜索服务返回错误
+  2   有检测失败：无法连接到搜索服务，搜索服务返回错误或要求安全验证
   3   追剧列表无法读取、写入或锁定
   64  命令行有误
 

@@ -22,16 +22,19 @@ struct ProgramRun {
   std::string err;
 };
 
+#ifdef TVCHECK_TEST_PROGRAM
 // The program built to ask $TVCHECK_TEST_SEARCH_HOST.
 inline const char* TestProgram() { return TVCHECK_TEST_PROGRAM; }
+#endif
 
 // Runs program with args (UTF-8) and the given extra environment, feeding
 // input on stdin. DISPLAY and WAYLAND_DISPLAY are always unset, and
 // XDG_CONFIG_HOME points nowhere unless env gives it.
-inline ProgramRun RunProgramWith(const std::vector<std::string>& args,
-                                 const std::map<std::string, std::string>& env,
-                                 const std::string& input = {},
-                                 int timeoutMs = 60000) {
+inline ProgramRun RunProgramAt(const std::string& program,
+                               const std::vector<std::string>& args,
+                               const std::map<std::string, std::string>& env,
+                               const std::string& input = {},
+                               int timeoutMs = 60000) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.remove("DISPLAY");
   environment.remove("WAYLAND_DISPLAY");
@@ -52,7 +55,7 @@ inline ProgramRun RunProgramWith(const std::vector<std::string>& args,
   }
   QProcess process;
   process.setProcessEnvironment(environment);
-  process.start(QString::fromUtf8(TestProgram()), arguments);
+  process.start(QString::fromStdString(program), arguments);
   ProgramRun run;
   if (!process.waitForStarted(10000)) return run;
   process.write(input.data(), static_cast<qint64>(input.size()));
@@ -68,6 +71,16 @@ inline ProgramRun RunProgramWith(const std::vector<std::string>& args,
   run.err = process.readAllStandardError().toStdString();
   return run;
 }
+
+#ifdef TVCHECK_TEST_PROGRAM
+// The same for the program built to ask $TVCHECK_TEST_SEARCH_HOST.
+inline ProgramRun RunProgramWith(const std::vector<std::string>& args,
+                                 const std::map<std::string, std::string>& env,
+                                 const std::string& input = {},
+                                 int timeoutMs = 60000) {
+  return RunProgramAt(TestProgram(), args, env, input, timeoutMs);
+}
+#endif
 
 // Runs a shell command line; its exit status and what it printed (stdout,
 // and stderr where the command sends it there).

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into an empty prefix and checks what lands where: the
-# program, its window program, the desktop entry, the icon, the manual and
-# the systemd user units; and that the installed program finds its window.
+# program, its window program, the desktop entry, the icon, the manuals, the
+# shell completions, the systemd user units and the package's documents; and
+# that the installed program finds its window.
 #   install_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -12,7 +13,12 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "install_test: $*" >&2; exit 1; }
 for file in bin/tvcheck libexec/tvcheck/tvcheck-window \
   share/applications/tvcheck.desktop \
-  share/icons/hicolor/scalable/apps/tvcheck.svg share/man/man1/tvcheck.1 \
+  share/icons/hicolor/scalable/apps/tvcheck.svg share/man/man1/tvcheck.1.gz \
+  share/man/zh_CN/man1/tvcheck.1.gz \
+  share/bash-completion/completions/tvcheck \
+  share/zsh/vendor-completions/_tvcheck \
+  share/fish/vendor_completions.d/tvcheck.fish \
+  share/doc/tvcheck/copyright share/doc/tvcheck/changelog.gz \
   lib/systemd/user/tvcheck-watch.service lib/systemd/user/tvcheck-watch.timer; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
