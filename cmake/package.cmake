@@ -29,14 +29,15 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "check whether a TV series or anime has finished airing")
 # Lines of at most 80 columns, as the control file wants them.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "tvcheck asks a web search (and, if told to, the Bangumi database) about\n"
-  "a title and says whether the series has finished airing or, if not, up\n"
-  "to which episode it is out.\n"
+  "tvcheck asks a web search about a title, and the Bangumi database when\n"
+  "the search has no answer, and says whether the series has finished\n"
+  "airing or, if not, up to which episode it is out and when the next one\n"
+  "airs.\n"
   "\n"
   "It comes as a small window in Chinese and as a command line that needs\n"
   "no display: checks for any number of titles, a watch list with a\n"
-  "scheduled run twice a day and desktop notifications, and JSON output\n"
-  "for scripts.")
+  "scheduled run twice a day, desktop notifications and a calendar of the\n"
+  "next episodes, and JSON output for scripts.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
