@@ -1,6 +1,9 @@
 // A file read whole and replaced whole on POSIX calls, so that a failure
 // keeps the errno that caused it (Qt's file classes keep only an English
 // text), and that errno said in Chinese for messages about the user's files.
+// Not QSaveFile: on a full file system (Qt 6.4, tmpfs), its write into the
+// new file failed with ENOSPC, yet commit() linked the empty file over the
+// list and reported success, so the list was lost.
 #ifndef TVCHECK_FRONTEND_WHOLE_FILE_H_
 #define TVCHECK_FRONTEND_WHOLE_FILE_H_
 
