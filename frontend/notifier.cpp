@@ -21,8 +21,8 @@ constexpr int kReplyTimeoutMs = 5000;
 
 // Qt D-Bus registers its own argument types lazily, and its connection thread
 // can reach for one before the registration is seen, printing "Trying to
-// construct an instance of an invalid type" on stderr now and then
-// (QTBUG-108822). Registered here first, once, before any bus is touched.
+// construct an instance of an invalid type" on stderr now and then.
+// Registered here first, once, before any bus is touched.
 void RegisterBusTypes() {
   static const bool registered = [] {
     qRegisterMetaType<QDBusObjectPath>();
