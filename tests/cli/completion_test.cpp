@@ -129,8 +129,8 @@ class CompletionTest : public ::testing::TestWithParam<Shell> {
       case Shell::kBash: {
         const std::string script = std::string("source ") + kBashCompletion +
                                    "\nsource " + dir + "/tvcheck.bash\n" +
-                                   R"(spec=$(complete -p tvcheck) || exit 3
-function=${spec#*-F } function=${function%% *}
+                                   R"(compspec=$(complete -p tvcheck) || exit 3
+function=${compspec#*-F } function=${function%% *}
 COMP_WORDS=("$@") COMP_CWORD=$(($# - 1)) COMP_LINE="$*"
 COMP_POINT=${#COMP_LINE}
 "$function" tvcheck "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
