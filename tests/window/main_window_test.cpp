@@ -888,6 +888,31 @@ TEST_F(ListWindowTest, ColumnsFitTheirContents) {
   list_->close();
 }
 
+// The verification page's address comes from the server: the box shows it as
+// the characters it holds, markup included, under the blocked message.
+TEST_F(MainWindowTest, BlockedBoxShowsTheVerificationAddressAsText) {
+  ScriptedServer server({});
+  const std::string captcha = server.Url("/static/captcha/t.html?x=<b>x</b>");
+  server.SetResponses({testing::HttpResponse("", {"Location: " + captcha},
+                                             "HTTP/1.1 302 Found"),
+                       Utf8Page("<html><body>验证</body></html>")});
+  Open(Prefix(server));
+  SeenBox seen;
+  CloseNextBox(seen);
+  Check("海贼王");
+  ASSERT_TRUE(seen.seen);
+  EXPECT_EQ(seen.title, "信息：");
+  EXPECT_EQ(seen.buttonText, "确定");
+  EXPECT_TRUE(
+      seen.text.startsWith("检测失败：搜索服务要求安全验证，请稍后再试。\n"))
+      << seen.text.toStdString();
+  EXPECT_TRUE(seen.text.endsWith(QString::fromStdString(captcha)))
+      << seen.text.toStdString();
+  // Two lines: the width measure of one-line boxes does not apply here.
+  EXPECT_EQ(seen.format, Qt::PlainText);
+  EXPECT_EQ(status_->text(), "更新至：");
+}
+
 TEST_F(MainWindowTest, ClickRunsCheckAndSetsLabels) {
   ScriptedServer server(
       {Utf8Page(PageWithCard(CardSpans("已完结", "共26集"))),
