@@ -38,8 +38,7 @@ struct NoCard {
   std::string message;
 };
 NoCard WhyNoCard(const FetchResult& fetch, const Text& url) {
-  if (!fetch.finalUrl.empty() &&
-      IsVerificationPage(fetch.finalUrl, fetch.page)) {
+  if (IsVerificationPage(fetch.finalUrl, fetch.page)) {
     return {CheckOutcomeKind::kBlocked,
             std::string(kBlockedMessage) + "\n" + fetch.finalUrl};
   }

@@ -8,11 +8,6 @@
 namespace tvcheck::cli {
 namespace {
 
-QJsonValue Utf8(const std::optional<std::string>& text) {
-  if (!text) return QJsonValue::Null;
-  return QString::fromStdString(*text);
-}
-
 QJsonValue SubjectJson(const std::optional<SubjectInfo>& subject) {
   if (!subject) return QJsonValue::Null;
   return QJsonObject{{"id", static_cast<qint64>(subject->id)},
@@ -22,6 +17,11 @@ QJsonValue SubjectJson(const std::optional<SubjectInfo>& subject) {
 }
 
 }  // namespace
+
+QJsonValue TextOrNull(const std::optional<std::string>& text) {
+  if (!text) return QJsonValue::Null;
+  return QString::fromStdString(*text);
+}
 
 void Print(std::FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);
@@ -44,14 +44,14 @@ QJsonObject ResultJson(const TitleResult& result) {
                       static_cast<qsizetype>(OutcomeName(result.kind).size()))},
       {"status", label(result.status)},
       {"episode", label(result.episode)},
-      {"message", Utf8(result.message)},
+      {"message", TextOrNull(result.message)},
       {"source", result.details.source
                      ? QJsonValue(QString::fromUtf8(
                            SourceName(*result.details.source).data()))
                      : QJsonValue(QJsonValue::Null)},
       {"subject", SubjectJson(result.details.subject)},
-      {"nextEpisode", Utf8(result.details.nextEpisode)},
-      {"nextAirDate", Utf8(result.details.nextAirDate)},
+      {"nextEpisode", TextOrNull(result.details.nextEpisode)},
+      {"nextAirDate", TextOrNull(result.details.nextAirDate)},
   };
 }
 

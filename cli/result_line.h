@@ -16,6 +16,9 @@ namespace tvcheck::cli {
 // comes.
 void Print(std::FILE* stream, const std::string& text);
 
+// The text as a JSON string, or null without one.
+QJsonValue TextOrNull(const std::optional<std::string>& text);
+
 // title, outcome, status, episode, message (null without one), source
 // ("search", "bangumi" or null), subject ({"id", "name", "name_cn", "url"} or
 // null), nextEpisode and nextAirDate (or null).

@@ -58,11 +58,6 @@ int Calendar(const WatchListFile& file) {
   return 0;
 }
 
-QJsonValue Utf8OrNull(const std::optional<std::string>& text) {
-  if (!text) return QJsonValue::Null;
-  return QString::fromStdString(*text);
-}
-
 int AddOrRemove(const Arguments& args, const WatchListFile& file) {
   std::vector<std::string> lines;
   const auto error = file.Update([&](WatchList& list) {
@@ -106,17 +101,8 @@ int Run(const Arguments& args, const SourcePlan& plan,
   bool anyFailed = false;
   bool warnedAboutNotifications = false;
   std::size_t reported = 0;
-  WatchRunHooks hooks;
   TitleChecker checker(plan);
-  hooks.check = [&checker](const std::string& title,
-                           std::optional<long long> subjectId) {
-    return checker.Check(title, subjectId);
-  };
-  if (args.intervalSeconds > 0) {
-    hooks.pause = [&args, &checker] {
-      if (checker.NextAsks()) PauseBetweenRequests(args.intervalSeconds);
-    };
-  }
+  WatchRunHooks hooks = CheckingHooks(checker, args.intervalSeconds);
   if (showProgress) {
     loggedBefore = qInstallMessageHandler(&EraseProgressThenLog);
     hooks.progress = [](std::size_t index, std::size_t count,
@@ -134,8 +120,8 @@ int Run(const Arguments& args, const SourcePlan& plan,
     if (args.json) {
       QJsonObject object = ResultJson(item.result);
       object.insert("changed", !item.change.empty());
-      object.insert("previousStatus", Utf8OrNull(item.previousStatus));
-      object.insert("previousEpisode", Utf8OrNull(item.previousEpisode));
+      object.insert("previousStatus", TextOrNull(item.previousStatus));
+      object.insert("previousEpisode", TextOrNull(item.previousEpisode));
       Print(stdout, JsonLine(object));
     } else {
       Print(stdout, ResultLine(item.result, item.change));

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <thread>
 
-#include "check/check_command.h"
 #include "frontend/check_log.h"
 
 namespace tvcheck {
@@ -11,12 +10,7 @@ namespace tvcheck {
 TitleResult TitleChecker::Check(const std::string& title,
                                 std::optional<long long> pinnedSubject) {
   MemoryView view(title);
-  if (searchBlocked_ && !AsksBangumi()) {
-    view.ShowMessage(std::string(kNotCheckedBlockedMessage));
-    CheckOutcome unasked;
-    unasked.kind = CheckOutcomeKind::kBlocked;
-    return view.Result(unasked);
-  }
+  // With the search blocked and no Bangumi, this asks nothing and says so.
   const CheckOutcome outcome = CheckSources(
       view, plan_,
       {.searchBlocked = searchBlocked_,

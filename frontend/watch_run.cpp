@@ -90,6 +90,20 @@ std::optional<WatchListError> RunOver(
 
 }  // namespace
 
+WatchRunHooks CheckingHooks(TitleChecker& checker, double seconds) {
+  WatchRunHooks hooks;
+  hooks.check = [&checker](const std::string& title,
+                           std::optional<long long> subjectId) {
+    return checker.Check(title, subjectId);
+  };
+  if (seconds > 0) {
+    hooks.pause = [&checker, seconds] {
+      if (checker.NextAsks()) PauseBetweenRequests(seconds);
+    };
+  }
+  return hooks;
+}
+
 std::optional<WatchListError> RunWatchList(const WatchListFile& file,
                                            const WatchRunHooks& hooks) {
   return RunOver(file, hooks, [](const WatchEntry&) { return true; });

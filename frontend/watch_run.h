@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check/title_result.h"
+#include "frontend/title_check.h"
 #include "frontend/watch_list.h"
 
 namespace tvcheck {
@@ -39,6 +40,11 @@ struct WatchRunHooks {
   // After each result was saved, in order.
   std::function<void(const WatchRunItem& item)> done;
 };
+
+// Hooks whose check asks checker (the pin passed on) and which pause
+// seconds between two requests; with 0, or when the next check asks
+// nothing, there is no pause.
+WatchRunHooks CheckingHooks(TitleChecker& checker, double seconds);
 
 // Checks the entries the list held at the start, in order. Results are
 // saved before each pause, so that a run stopped during one loses nothing;

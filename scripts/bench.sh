@@ -10,8 +10,11 @@ cd "$(dirname "$0")/.."
 
 build_dir=${BENCH_BUILD_DIR:-build-release}
 scripts/install-deps.sh
+# Loopback services, as in the tests: a benchmark never reaches the real ones.
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DBUILD_TESTING=OFF -DTVCHECK_BENCHMARKS=ON >/dev/null
+  -DBUILD_TESTING=OFF -DTVCHECK_BENCHMARKS=ON \
+  -DTVCHECK_SEARCH_HOST=127.0.0.1:9 \
+  -DTVCHECK_BANGUMI_BASE=http://127.0.0.1:9 >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" >/dev/null
 
 out=$(mktemp -d)

@@ -232,14 +232,7 @@ void WatchListWindow::RunChecks(
   std::map<std::string, std::string> changes;
   std::optional<std::string> blockedMessage;
   TitleChecker checker(plan_);
-  WatchRunHooks hooks;
-  hooks.check = [&checker](const std::string& title,
-                           std::optional<long long> subjectId) {
-    return checker.Check(title, subjectId);
-  };
-  hooks.pause = [seconds = intervalSeconds_, &checker] {
-    if (checker.NextAsks()) PauseBetweenRequests(seconds);
-  };
+  WatchRunHooks hooks = CheckingHooks(checker, intervalSeconds_);
   hooks.progress = [this](std::size_t index, std::size_t count,
                           const std::string& title) {
     const QString text = QStringLiteral("正在检测：%1（%2/%3）")

@@ -12,7 +12,9 @@ build_dir=${BUILD_DIR:-build-release}
 if [ -z "${BUILD_DIR:-}" ]; then
   scripts/install-deps.sh
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_TESTING=OFF -DTVCHECK_BENCHMARKS=ON >/dev/null
+    -DBUILD_TESTING=OFF -DTVCHECK_BENCHMARKS=ON \
+    -DTVCHECK_SEARCH_HOST=127.0.0.1:9 \
+    -DTVCHECK_BANGUMI_BASE=http://127.0.0.1:9 >/dev/null
 fi
 cmake --build "$build_dir" -j "$(nproc)" \
   --target tvcheck_first_paint_probe bare_qt_first_paint_probe >/dev/null
