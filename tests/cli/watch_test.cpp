@@ -425,6 +425,16 @@ class WatchFileTest : public WatchTest {
       skipped_ = "no setpriv to run as nobody";
       return "";
     }
+    // A checkout in a private folder (mktemp -d makes one) keeps nobody
+    // from the program itself.
+    if (script.asNobody && root &&
+        testing::RunShell("setpriv --reuid=65534 --regid=65534 "
+                          "--clear-groups test -x " +
+                          Quoted(testing::TestProgram()) + " 2>&1")
+                .status != 0) {
+      skipped_ = "nobody cannot reach the program in this checkout";
+      return "";
+    }
     std::string text = "set -e\nD=" + Quoted(home_.path().toStdString()) +
                        "\nH=" + Quoted(scratch_.path().toStdString()) +
                        "\ncd \"$D\"\n" + script.setup + "\nset +e\n";
