@@ -70,28 +70,69 @@ double Number(const Json& value, const std::string& where) {
   return value.get<double>();
 }
 
+// A member that may be absent or null: nullptr then.
+const Json* Optional(const Json& object, std::string_view key) {
+  const Json* value = Member(object, key);
+  return value == nullptr || value->is_null() ? nullptr : value;
+}
+
+// The names in the infobox's 中文名 and 别名: a value is a string or a list
+// of {"v": name}. Only aliases are taken from it, so an entry of any other
+// shape is passed over rather than making the whole answer unreadable.
+std::vector<std::string> InfoboxAliases(const Json* infobox) {
+  std::vector<std::string> aliases;
+  if (infobox == nullptr || !infobox->is_array()) return aliases;
+  const auto take = [&aliases](const Json& value) {
+    if (value.is_string() && !value.get_ref<const std::string&>().empty()) {
+      aliases.push_back(value.get<std::string>());
+    }
+  };
+  for (const Json& item : *infobox) {
+    if (!item.is_object()) continue;
+    const Json* key = Member(item, "key");
+    const Json* value = Member(item, "value");
+    if (key == nullptr || !key->is_string() || value == nullptr) continue;
+    const std::string& name = key->get_ref<const std::string&>();
+    if (name != "中文名" && name != "别名") continue;
+    if (!value->is_array()) {
+      take(*value);
+      continue;
+    }
+    for (const Json& part : *value) {
+      if (part.is_object()) {
+        if (const Json* v = Member(part, "v")) take(*v);
+      } else {
+        take(part);
+      }
+    }
+  }
+  return aliases;
+}
+
 Subject ReadSubjectObject(const Json& json, const std::string& where) {
   Object(json, where);
   Subject subject;
   subject.id = Whole<long long>(json, "id", where);
+  if (Optional(json, "type") != nullptr) {
+    subject.type = Whole<int>(json, "type", where);
+  }
   subject.name = String(json, "name", where);
   subject.nameCn = String(json, "name_cn", where);
   subject.eps = Whole<int>(json, "eps", where);
-  subject.totalEpisodes = Whole<int>(json, "total_episodes", where);
+  subject.aliases = InfoboxAliases(Optional(json, "infobox"));
   return subject;
 }
 
 Episode ReadEpisodeObject(const Json& json, const std::string& where) {
   Object(json, where);
   Episode episode;
+  if (Optional(json, "id") != nullptr) {
+    episode.id = Whole<long long>(json, "id", where);
+  }
   episode.type = Whole<int>(json, "type", where);
   const Json* sort = Member(json, "sort");
   if (sort == nullptr) Fail(Child(where, "sort"), "a number", sort);
   episode.sort = Number(*sort, Child(where, "sort"));
-  // Not required, and null where the wiki has no number.
-  const Json* ep = Member(json, "ep");
-  if (ep != nullptr && !ep->is_null())
-    episode.ep = Number(*ep, Child(where, "ep"));
   episode.airdate = String(json, "airdate", where);
   return episode;
 }

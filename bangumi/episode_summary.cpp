@@ -20,8 +20,7 @@ int Digits(std::string_view text, std::size_t from, std::size_t count) {
 
 // By date, then by number.
 bool AirsBefore(const Episode& a, const Episode& b) {
-  return a.airdate != b.airdate ? a.airdate < b.airdate
-                                : a.Number() < b.Number();
+  return a.airdate != b.airdate ? a.airdate < b.airdate : a.sort < b.sort;
 }
 
 std::string EpisodeText(double number) {
@@ -69,7 +68,7 @@ EpisodeSummary SummarizeEpisodes(const Subject& subject,
 
   EpisodeSummary summary;
   if (next != nullptr) {
-    summary.nextEpisode = EpisodeText(next->Number());
+    summary.nextEpisode = EpisodeText(next->sort);
     summary.nextAirDate = next->airdate;
   }
   if (aired.empty()) {
@@ -77,20 +76,20 @@ EpisodeSummary SummarizeEpisodes(const Subject& subject,
     summary.episodeText = "未开播";
     return summary;
   }
-  const int announced = subject.eps > 0 ? subject.eps : subject.totalEpisodes;
-  if (announced > 0 && aired.size() == mainCount &&
-      mainCount >= static_cast<std::size_t>(announced)) {
+  // Finished needs a planned count: without one, the episodes listed so far
+  // may be all that the wiki knows of yet.
+  if (subject.eps > 0 && aired.size() == mainCount &&
+      mainCount >= static_cast<std::size_t>(subject.eps)) {
     summary.state = AiringState::kFinished;
     summary.episodeText = "全" + std::to_string(mainCount) + "集";
     return summary;
   }
   // The list may come in any order: the latest is the greatest number.
   const Episode* latest = *std::max_element(
-      aired.begin(), aired.end(), [](const Episode* a, const Episode* b) {
-        return a->Number() < b->Number();
-      });
+      aired.begin(), aired.end(),
+      [](const Episode* a, const Episode* b) { return a->sort < b->sort; });
   summary.state = AiringState::kAiring;
-  summary.episodeText = EpisodeText(latest->Number());
+  summary.episodeText = EpisodeText(latest->sort);
   return summary;
 }
 

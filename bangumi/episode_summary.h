@@ -30,12 +30,13 @@ bool IsDate(std::string_view text);
 // An episode number as people write it: 12 as "12", 12.5 as "12.5".
 std::string EpisodeNumber(double number);
 
-// Main episodes (type 0) only. One has aired when its airdate is a date on
-// or before today (YYYY-MM-DD). The subject has finished when every main
-// episode listed has aired and there are at least as many as its eps (its
-// totalEpisodes when eps is 0), which must be above 0; then the text counts
-// them ("全N集"). Otherwise it names the aired episode with the greatest
-// number ("第N集"), or says "未开播" when none has aired.
+// Main episodes (type 0) only, numbered by their sort. One has aired when its
+// airdate is a date on or before today (YYYY-MM-DD). The subject has
+// finished when its eps is above 0, every main episode listed has aired and
+// there are at least eps of them; then the text counts them ("全N集").
+// Otherwise it names the aired episode with the greatest sort ("第N集"), or
+// says "未开播" when none has aired. The next episode is the first to air
+// after today, by date and then by sort.
 EpisodeSummary SummarizeEpisodes(const Subject& subject,
                                  const std::vector<Episode>& episodes,
                                  std::string_view today);

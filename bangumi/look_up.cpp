@@ -1,5 +1,8 @@
 #include "bangumi/look_up.h"
 
+#include <algorithm>
+#include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -44,7 +47,8 @@ class Session {
     ++lookUp_.requests;
     ByteResponse response = FetchBytes(request);
     if (response.failure != FetchFailure::kNone) {
-      Fail(response.failure, std::move(response.reason), response.httpStatus);
+      Fail(LookUp::Failure::kNoAnswer, std::move(response.reason),
+           response.httpStatus, response.failure);
       return std::nullopt;
     }
     if (response.httpStatus == 404 && notFoundIsUnknown) {
@@ -52,24 +56,30 @@ class Session {
       return std::nullopt;
     }
     if (response.httpStatus >= 400) {
-      Fail(FetchFailure::kNone, ReadErrorDetail(response.body),
+      Fail(LookUp::Failure::kHttpError, ReadErrorDetail(response.body),
            response.httpStatus);
       return std::nullopt;
     }
     JsonRead<T> answer = read(response.body);
     if (!answer.value.has_value()) {
-      Fail(FetchFailure::kOther,
-           "unexpected answer to " + std::string(method) + " " + path + ": " +
-               answer.error,
-           response.httpStatus);
+      Unreadable(std::string(method) + " " + path + ": " + answer.error,
+                 response.httpStatus);
     }
     return std::move(answer.value);
   }
 
+  // An answer that reads but cannot be what the API describes.
+  void Unreadable(std::string what, long httpStatus) {
+    Fail(LookUp::Failure::kUnreadable, "unexpected answer to " + what,
+         httpStatus);
+  }
+
  private:
-  void Fail(FetchFailure failure, std::string reason, long httpStatus) {
+  void Fail(LookUp::Failure failure, std::string reason, long httpStatus,
+            FetchFailure fetchFailure = FetchFailure::kNone) {
     lookUp_.kind = LookUp::Kind::kFailed;
     lookUp_.failure = failure;
+    lookUp_.fetchFailure = fetchFailure;
     lookUp_.reason = std::move(reason);
     lookUp_.httpStatus = httpStatus;
   }
@@ -79,23 +89,50 @@ class Session {
   std::string base_;
 };
 
+// Identifies an episode across pages: its id, or what it says when the
+// answer gives none.
+std::tuple<long long, int, double, std::string> EpisodeKey(
+    const Episode& episode) {
+  return {episode.id, episode.type, episode.sort,
+          episode.id != 0 ? std::string() : episode.airdate};
+}
+
 // Every main episode of the subject, page after page up to the total the
-// answers give; an empty page ends it too, so that a total that lies cannot
-// keep the loop going.
+// answers give. An empty first answer is a subject without episodes. A page
+// that brings nothing new before the total is reached, or more pages than
+// any subject needs, means the server does not page as described: the
+// answer is unreadable rather than endless.
 std::optional<std::vector<Episode>> MainEpisodes(Session& session,
                                                  long long subjectId) {
   std::vector<Episode> episodes;
+  std::set<std::tuple<long long, int, double, std::string>> seen;
   const std::string query =
       "/v0/episodes?subject_id=" + std::to_string(subjectId) +
       "&type=0&limit=" + std::to_string(kEpisodePage) + "&offset=";
-  for (;;) {
-    std::optional<EpisodePage> page = session.Ask(
-        "GET", query + std::to_string(episodes.size()), ReadEpisodePage);
+  for (int pages = 0;; ++pages) {
+    const std::string path = query + std::to_string(episodes.size());
+    if (pages == kMaxEpisodePages) {
+      session.Unreadable("GET " + path + ": more than " +
+                             std::to_string(kMaxEpisodePages) + " pages",
+                         0);
+      return std::nullopt;
+    }
+    std::optional<EpisodePage> page = session.Ask("GET", path, ReadEpisodePage);
     if (!page.has_value()) return std::nullopt;
-    if (page->episodes.empty()) break;
-    episodes.insert(episodes.end(),
-                    std::make_move_iterator(page->episodes.begin()),
-                    std::make_move_iterator(page->episodes.end()));
+    if (page->episodes.empty() && episodes.empty() && page->total == 0) break;
+    bool anyNew = false;
+    for (Episode& episode : page->episodes) {
+      if (!seen.insert(EpisodeKey(episode)).second) continue;
+      anyNew = true;
+      episodes.push_back(std::move(episode));
+    }
+    if (!anyNew) {
+      session.Unreadable("GET " + path +
+                             ": no new episode before the total of " +
+                             std::to_string(page->total),
+                         200);
+      return std::nullopt;
+    }
     if (static_cast<long long>(episodes.size()) >= page->total) break;
   }
   return episodes;
@@ -117,6 +154,16 @@ void Summarize(Session& session, const Settings& settings, LookUp& lookUp) {
   lookUp.nextAirDate = summary.nextAirDate;
 }
 
+// GET /v0/subjects/ID into the look-up; false once the look-up has ended.
+bool ReadOneSubject(Session& session, long long subjectId, LookUp& lookUp) {
+  std::optional<Subject> subject =
+      session.Ask("GET", "/v0/subjects/" + std::to_string(subjectId),
+                  ReadSubject, "", /*notFoundIsUnknown=*/true);
+  if (!subject.has_value()) return false;
+  lookUp.subject = std::move(*subject);
+  return true;
+}
+
 }  // namespace
 
 LookUp LookUpTitle(std::string_view titleUtf8, const Settings& settings) {
@@ -129,6 +176,9 @@ LookUp LookUpTitle(std::string_view titleUtf8, const Settings& settings) {
   const Subject* subject = PickSubject(results->subjects, titleUtf8);
   if (subject == nullptr) {
     lookUp.kind = LookUp::Kind::kUnknown;
+    const std::size_t offered = std::min(results->subjects.size(), kCandidates);
+    lookUp.candidates.assign(results->subjects.begin(),
+                             results->subjects.begin() + offered);
     return lookUp;
   }
   lookUp.subject = *subject;
@@ -139,12 +189,17 @@ LookUp LookUpTitle(std::string_view titleUtf8, const Settings& settings) {
 LookUp LookUpSubject(long long subjectId, const Settings& settings) {
   LookUp lookUp;
   Session session(settings, lookUp);
-  std::optional<Subject> subject =
-      session.Ask("GET", "/v0/subjects/" + std::to_string(subjectId),
-                  ReadSubject, "", /*notFoundIsUnknown=*/true);
-  if (!subject.has_value()) return lookUp;
-  lookUp.subject = std::move(*subject);
+  if (!ReadOneSubject(session, subjectId, lookUp)) return lookUp;
   Summarize(session, settings, lookUp);
+  return lookUp;
+}
+
+LookUp AskSubject(long long subjectId, const Settings& settings) {
+  LookUp lookUp;
+  Session session(settings, lookUp);
+  if (ReadOneSubject(session, subjectId, lookUp)) {
+    lookUp.kind = LookUp::Kind::kFound;
+  }
   return lookUp;
 }
 

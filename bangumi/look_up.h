@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bangumi/episode_summary.h"
 #include "bangumi/subject.h"
@@ -27,17 +28,26 @@ struct Settings {
 
 struct LookUp {
   enum class Kind { kFound, kUnknown, kFailed };
+  // How a kFailed look-up went wrong.
+  enum class Failure {
+    kNone,
+    kNoAnswer,    // no whole answer: fetchFailure says why
+    kHttpError,   // an answer with status >= 400
+    kUnreadable,  // an answer that is not the JSON the API describes
+  };
   Kind kind = Kind::kUnknown;
-  // kFailed: how it went wrong, in web/'s terms. failure == kNone with
-  // httpStatus >= 400 is an HTTP error answer (e.g. 429), reason then holds
-  // its error body's title and description when it has them. failure ==
-  // kOther with a reason also covers an answer that is not the JSON the API
-  // describes.
-  FetchFailure failure = FetchFailure::kNone;
+  Failure failure = Failure::kNone;
+  FetchFailure fetchFailure = FetchFailure::kNone;
+  // libcurl's words (kNoAnswer), the error body's title and description
+  // when it has them (kHttpError), or what is wrong with the JSON
+  // (kUnreadable).
   std::string reason;
   long httpStatus = 0;
   // kFound, and kFailed once the subject is known.
   Subject subject;
+  // kUnknown after a search: the first results, in the server's order, for
+  // the user to choose from.
+  std::vector<Subject> candidates;
   // kFound:
   AiringState state = AiringState::kNotStarted;
   std::string episodeText;  // "第12集", "全12集" or "未开播"
@@ -46,14 +56,26 @@ struct LookUp {
   int requests = 0;                        // HTTP requests this look-up made
 };
 
+// How many results a title's look-up offers when none is the series.
+inline constexpr std::size_t kCandidates = 3;
+
 // POST /v0/search/subjects for the title (white space at its ends dropped)
 // among anime and live action, pick the subject (PickSubject), then its
-// episodes. No results: kUnknown.
+// episodes. No result that is the series: kUnknown, with candidates.
 LookUp LookUpTitle(std::string_view titleUtf8, const Settings& settings);
 
-// A pinned subject: GET /v0/subjects/ID, then its episodes, no search. An
-// unknown subject (404): kUnknown.
+// A pinned subject: GET /v0/subjects/ID, then its episodes, no search. A
+// merged subject's redirect is followed, so the subject found may have
+// another id. An unknown subject (404): kUnknown.
 LookUp LookUpSubject(long long subjectId, const Settings& settings);
+
+// GET /v0/subjects/ID alone: kFound with the subject (no episodes read), or
+// kUnknown for a subject Bangumi does not have (404).
+LookUp AskSubject(long long subjectId, const Settings& settings);
+
+// Episode pages asked for at most, so that a server that ignores offset
+// cannot keep a look-up going.
+inline constexpr int kMaxEpisodePages = 100;
 
 }  // namespace tvcheck::bangumi
 

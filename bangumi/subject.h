@@ -14,13 +14,19 @@ namespace tvcheck::bangumi {
 // leave any out.
 struct Subject {
   long long id = 0;
-  std::string name{};     // the original name
-  std::string nameCn{};   // the Chinese name, "" when it has none
-  int eps = 0;            // episodes the wiki announces, 0 when unknown
-  int totalEpisodes = 0;  // episodes the database lists
+  int type = 0;          // 2 anime, 6 live action, ...; 0 when not given
+  std::string name{};    // the original name
+  std::string nameCn{};  // the Chinese name, "" when it has none
+  int eps = 0;           // episodes the wiki plans, 0 when unknown
+  // Other names from the infobox (its 中文名 and 别名), in its order.
+  std::vector<std::string> aliases{};
 
   bool operator==(const Subject&) const = default;
 };
+
+// The subject types tvcheck follows: anime and live action.
+inline constexpr int kAnimeType = 2;
+inline constexpr int kLiveActionType = 6;
 
 // The subject's page for people: "https://bgm.tv/subject/ID".
 std::string SubjectUrl(long long id);
@@ -29,20 +35,28 @@ std::string SubjectUrl(long long id);
 inline constexpr int kMainEpisode = 0;
 
 struct Episode {
+  long long id = 0;  // 0 when not given
   int type = kMainEpisode;
-  double sort = 0;             // order among episodes of its type
-  std::optional<double> ep{};  // number within the subject, when given
-  std::string airdate{};       // "YYYY-MM-DD", or "" when not known
-
-  // The number people know the episode by: ep, else sort.
-  double Number() const { return ep.value_or(sort); }
+  // The number Bangumi shows and viewers count by: a second half goes on
+  // from 13, a long series keeps counting across its years. (The API's "ep"
+  // restarts at 1 for every subject and carries gaps over, so it is not
+  // used.)
+  double sort = 0;
+  std::string airdate{};  // "YYYY-MM-DD", or any other text when unknown
 };
 
-// The result a title means: the first whose name_cn or name equals the title
-// once both are trimmed of white space and case-folded; else the first
-// result; nullptr when there are none. An empty name matches nothing.
+// The result that is the series the title names: the first, in the
+// server's order, one of whose names (name, name_cn, an alias) has the
+// title's NameKey (text/name_key.h); nullptr when none has. A search always
+// fills its page with look-alikes, so the first result alone proves
+// nothing. An empty key matches nothing.
 const Subject* PickSubject(const std::vector<Subject>& results,
                            std::string_view titleUtf8);
+
+// The subject a user names by its number ("455981") or its page's address
+// ("https://bgm.tv/subject/455981", http or https, on bgm.tv, bangumi.tv or
+// chii.in, a trailing slash allowed); nothing for any other text.
+std::optional<long long> ParseSubjectReference(std::string_view text);
 
 }  // namespace tvcheck::bangumi
 

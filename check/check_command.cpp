@@ -1,11 +1,10 @@
 #include "check/check_command.h"
 
-#include <array>
-
 #include "check/failure_cause.h"
 #include "check/verification_page.h"
 #include "regex/regex_object.h"
 #include "text/code_page.h"
+#include "text/inert_text.h"
 #include "text/text_between.h"
 #include "text/url_encode.h"
 #include "web/http_fetch.h"
@@ -27,47 +26,52 @@ constexpr std::string_view kAiringCaption = "更新至：";
 constexpr std::string_view kFinishedCaption = "已完结：";
 constexpr std::string_view kFinishedWord = "已完结";
 
-constexpr std::array<std::string_view, 5> kOutcomeNames = {
-    "airing", "finished", "no_card", "failed", "blocked"};
-
 // Why a page without a card has none, when that is known: the service
 // asked for a verification, the fetch failed, or the service answered with
 // an error; else the title is not recognised.
 struct NoCard {
   CheckOutcomeKind kind;
   std::string message;
+  std::string cause;  // in a few words, when the search failed or blocked
 };
 NoCard WhyNoCard(const FetchResult& fetch, const Text& url) {
   if (IsVerificationPage(fetch.finalUrl, fetch.page)) {
     return {CheckOutcomeKind::kBlocked,
-            std::string(kBlockedMessage) + "\n" + fetch.finalUrl};
+            std::string(kBlockedMessage) + "\n" + InertText(fetch.finalUrl),
+            "要求安全验证"};
   }
   if (fetch.failure != FetchFailure::kNone) {
-    return {
-        CheckOutcomeKind::kFailed,
-        std::string(kUnreachableMessage) + "\n" +
-            FailureCause(fetch.failure, fetch.reason, ToUtf8(UrlHost(url)))};
+    const std::string cause = InertText(
+        FailureCause(fetch.failure, fetch.reason, ToUtf8(UrlHost(url))));
+    return {CheckOutcomeKind::kFailed,
+            std::string(kUnreachableMessage) + "\n" + cause,
+            "无法连接（" + cause + "）"};
   }
   if (fetch.httpStatus >= 400) {
-    return {CheckOutcomeKind::kFailed, "检测失败：搜索服务返回错误（HTTP " +
-                                           std::to_string(fetch.httpStatus) +
-                                           "）。"};
+    const std::string status = "HTTP " + std::to_string(fetch.httpStatus);
+    return {CheckOutcomeKind::kFailed,
+            "检测失败：搜索服务返回错误（" + status + "）。",
+            "返回错误（" + status + "）"};
   }
-  return {CheckOutcomeKind::kNoCard, std::string(kNotFoundMessage)};
+  return {CheckOutcomeKind::kNoCard, std::string(kNotFoundMessage), ""};
+}
+
+SourceResult ResultOf(CheckOutcomeKind kind) {
+  switch (kind) {
+    case CheckOutcomeKind::kAiring:
+    case CheckOutcomeKind::kFinished:
+      return SourceResult::kAnswered;
+    case CheckOutcomeKind::kNoCard:
+      return SourceResult::kUnknown;
+    case CheckOutcomeKind::kFailed:
+      return SourceResult::kFailed;
+    case CheckOutcomeKind::kBlocked:
+      break;
+  }
+  return SourceResult::kBlocked;
 }
 
 }  // namespace
-
-std::string_view OutcomeName(CheckOutcomeKind kind) {
-  return kOutcomeNames[static_cast<std::size_t>(kind)];
-}
-
-std::optional<CheckOutcomeKind> OutcomeFromName(std::string_view name) {
-  for (std::size_t i = 0; i < kOutcomeNames.size(); ++i) {
-    if (kOutcomeNames[i] == name) return static_cast<CheckOutcomeKind>(i);
-  }
-  return std::nullopt;
-}
 
 std::string SearchAddressPrefix(std::string_view host) {
   return JoinText(std::string_view("http://"), host,
@@ -96,8 +100,13 @@ CheckOutcome CheckCommand(CheckView& view, std::string_view searchPrefix) {
   const Text card = TextBetween(page, kCardStart, kCardEnd);
   regex.Create(kCardPattern, card);
   const Text status = regex.SubmatchText(1, 1);
-  outcome.statusWord = ToUtf8(status);
-  outcome.episodeWord = ToUtf8(regex.SubmatchText(1, 2));
+  // The page comes over plain HTTP: what it says must not drive a terminal.
+  outcome.statusWord = InertText(ToUtf8(status));
+  outcome.episodeWord = InertText(ToUtf8(regex.SubmatchText(1, 2)));
+  SourceRecord record{.source = Source::kSearch,
+                      .requests = 1,
+                      .httpStatus = fetch.httpStatus,
+                      .reason = InertText(fetch.reason)};
 
   // An empty status word is found in any non-empty card, so only a page
   // without a card ends here.
@@ -105,8 +114,10 @@ CheckOutcome CheckCommand(CheckView& view, std::string_view searchPrefix) {
     const NoCard noCard = WhyNoCard(fetch, url);
     outcome.kind = noCard.kind;
     if (noCard.kind == CheckOutcomeKind::kBlocked) {
-      outcome.verificationUrl = fetch.finalUrl;
+      outcome.verificationUrl = InertText(fetch.finalUrl);
     }
+    record.message = noCard.message;
+    record.cause = noCard.cause;
     view.ShowMessage(noCard.message);
   } else {
     outcome.cardFound = true;
@@ -118,6 +129,8 @@ CheckOutcome CheckCommand(CheckView& view, std::string_view searchPrefix) {
     outcome.kind = CheckOutcomeKind::kFinished;
     view.SetStatusText(std::string(kFinishedCaption));
   }
+  record.result = ResultOf(outcome.kind);
+  outcome.sources = {std::move(record)};
   return outcome;
 }
 

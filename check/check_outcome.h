@@ -1,5 +1,7 @@
-// What one check found out, as plain data in UTF-8: its kind, and what a
-// front end logs about how it went. What the user was shown is the view's.
+// What one check found out, as plain data in UTF-8: its kind, what each
+// source asked said, and what a front end logs about how it went. What the
+// user was shown is the view's. Every text in it that came from the network
+// has had its control characters replaced (text/inert_text.h).
 #ifndef TVCHECK_CHECK_CHECK_OUTCOME_H_
 #define TVCHECK_CHECK_CHECK_OUTCOME_H_
 
@@ -7,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tvcheck {
 
@@ -43,6 +46,41 @@ struct SubjectInfo {
   bool operator==(const SubjectInfo&) const = default;
 };
 
+// What one source said about the title.
+enum class SourceResult {
+  kAnswered,  // it gave the status and the episode
+  kUnknown,   // it said plainly that it does not know the title
+  kFailed,    // no answer, an HTTP error or an unreadable answer
+  kBlocked,   // it asked for a safety verification, or was left unasked
+};
+
+// "answered", "unknown", "failed" or "blocked".
+std::string_view SourceResultName(SourceResult result);
+
+// Every member has an initializer, so that designated initializers may
+// leave any out.
+struct SourceRecord {
+  Source source = Source::kSearch;
+  SourceResult result = SourceResult::kUnknown;
+  // What a check of this source alone would show; "" when it answered.
+  std::string message{};
+  // kFailed, kBlocked: the cause in a few words, for the line that names
+  // this source under another's message ("返回错误（HTTP 503）").
+  std::string cause{};
+  // Bangumi, kUnknown: the first results of its search, none of them the
+  // series, for the user to choose from.
+  std::vector<SubjectInfo> candidates{};
+
+  // For diagnostics: requests made, the last HTTP status (0: none), the
+  // failure in the service's or libcurl's words, the subject asked about.
+  int requests = 0;
+  long httpStatus = 0;
+  std::string reason{};
+  std::optional<SubjectInfo> subject{};
+
+  bool operator==(const SourceRecord&) const = default;
+};
+
 // What an answer knows beyond the two labels.
 struct AnswerDetails {
   std::optional<Source> source;  // nothing: no source answered
@@ -74,10 +112,8 @@ struct CheckOutcome {
   AnswerDetails details;
   // HTTP requests the check made, over all its sources.
   int requests = 0;
-  // How Bangumi was asked and what it said, for diagnostics; "" when it
-  // was not asked.
-  std::string bangumiReport;
-  bool bangumiFailed = false;
+  // One record for every source asked (or left unasked), in order.
+  std::vector<SourceRecord> sources;
 };
 
 }  // namespace tvcheck

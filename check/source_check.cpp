@@ -5,6 +5,7 @@
 
 #include "check/check_command.h"
 #include "check/failure_cause.h"
+#include "text/inert_text.h"
 #include "text/text.h"
 #include "web/url_parts.h"
 
@@ -29,69 +30,66 @@ class HoldingView : public CheckView {
   void SetEpisodeText(const std::string& text) override {
     view_.SetEpisodeText(text);
   }
-  void ShowMessage(const std::string& message) override { message_ = message; }
+  void ShowMessage(const std::string&) override {}
   void RunBlocking(const std::function<void()>& call) override {
     view_.RunBlocking(call);
   }
 
-  const std::string& Message() const { return message_; }
-
  private:
   CheckView& view_;
-  std::string message_;
 };
 
-// What a source said when it did not answer: its outcome and the message
-// the view would have shown.
-struct Miss {
-  CheckOutcome outcome;
-  std::string message;
-};
-
-// What Bangumi's failure says to the user.
-std::string BangumiFailureMessage(const bangumi::LookUp& found,
-                                  std::string_view base) {
-  if (found.failure == FetchFailure::kNone && found.httpStatus >= 400) {
-    return "检测失败：Bangumi 返回错误（HTTP " +
-           std::to_string(found.httpStatus) + "）。";
-  }
-  // An answer arrived, but not the JSON the API describes.
-  if (found.failure == FetchFailure::kOther && found.httpStatus != 0) {
-    return std::string(kBangumiUnreadable) + "\n" + found.reason;
-  }
-  return std::string(kBangumiUnreachable) + "\n" +
-         FailureCause(found.failure, found.reason, UrlHost(base));
-}
-
-std::string BangumiReport(const bangumi::LookUp& found) {
-  std::string report = std::to_string(found.requests) + " requests, ";
-  switch (found.kind) {
-    case bangumi::LookUp::Kind::kFound:
-      return report + "subject " + std::to_string(found.subject.id) + " " +
-             found.subject.name + ": " + found.episodeText;
-    case bangumi::LookUp::Kind::kUnknown:
-      return report + "no subject";
-    case bangumi::LookUp::Kind::kFailed:
-      break;
-  }
-  report += "failed";
-  if (found.httpStatus != 0) {
-    report += " with HTTP " + std::to_string(found.httpStatus);
-  }
-  return found.reason.empty() ? report : report + ": " + found.reason;
-}
-
+// A subject as the outcome keeps it, its names made inert.
 SubjectInfo InfoOf(const bangumi::Subject& subject) {
-  return {subject.id, subject.name, subject.nameCn,
+  return {subject.id, InertText(subject.name), InertText(subject.nameCn),
           bangumi::SubjectUrl(subject.id)};
 }
 
-// Asks Bangumi; on an answer fills the view's labels and the outcome, else
-// gives what the view would show instead.
-std::optional<Miss> AskBangumi(CheckView& view, const std::string& title,
-                               const SourcePlan& plan,
-                               const SourceCheckOptions& options,
-                               CheckOutcome& outcome) {
+// What Bangumi's failure says to the user alone, and in a few words.
+void DescribeFailure(const bangumi::LookUp& found, std::string_view base,
+                     SourceRecord& record) {
+  using Failure = bangumi::LookUp::Failure;
+  const std::string reason = InertText(found.reason);
+  switch (found.failure) {
+    case Failure::kHttpError: {
+      const std::string status = "HTTP " + std::to_string(found.httpStatus);
+      record.message = "检测失败：Bangumi 返回错误（" + status + "）。";
+      record.cause = "返回错误（" + status + "）";
+      return;
+    }
+    case Failure::kUnreadable:
+      record.message = std::string(kBangumiUnreadable) + "\n" + reason;
+      record.cause = "回答无法读取";
+      return;
+    case Failure::kNoAnswer:
+    case Failure::kNone:
+      break;
+  }
+  const std::string cause =
+      InertText(FailureCause(found.fetchFailure, found.reason, UrlHost(base)));
+  record.message = std::string(kBangumiUnreachable) + "\n" + cause;
+  record.cause = "无法连接（" + cause + "）";
+}
+
+// "Bangumi 中相近的条目：《名》 https://bgm.tv/subject/ID、…".
+std::string CandidatesLine(const std::vector<SubjectInfo>& candidates) {
+  std::string line = "Bangumi 中相近的条目：";
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const SubjectInfo& candidate = candidates[i];
+    if (i > 0) line += "、";
+    line += "《" +
+            (candidate.nameCn.empty() ? candidate.name : candidate.nameCn) +
+            "》 " + candidate.url;
+  }
+  return line;
+}
+
+// Asks Bangumi; on an answer fills the view's labels and the outcome's
+// details. Gives Bangumi's record either way.
+SourceRecord AskBangumi(CheckView& view, const std::string& title,
+                        const SourcePlan& plan,
+                        const SourceCheckOptions& options,
+                        CheckOutcome& outcome) {
   bangumi::LookUp found;
   view.RunBlocking([&] {
     found = options.pinnedSubject
@@ -99,8 +97,11 @@ std::optional<Miss> AskBangumi(CheckView& view, const std::string& title,
                 : bangumi::LookUpTitle(title, plan.bangumi);
   });
   outcome.requests += found.requests;
-  outcome.bangumiReport = BangumiReport(found);
-  outcome.bangumiFailed = found.kind == bangumi::LookUp::Kind::kFailed;
+  SourceRecord record{.source = Source::kBangumi,
+                      .requests = found.requests,
+                      .httpStatus = found.httpStatus,
+                      .reason = InertText(found.reason)};
+  if (found.subject.id != 0) record.subject = InfoOf(found.subject);
   switch (found.kind) {
     case bangumi::LookUp::Kind::kFound: {
       const bool finished = found.state == bangumi::AiringState::kFinished;
@@ -110,41 +111,94 @@ std::optional<Miss> AskBangumi(CheckView& view, const std::string& title,
       view.SetEpisodeText(found.episodeText);
       outcome.details = {Source::kBangumi, InfoOf(found.subject),
                          found.nextEpisode, found.nextAirDate};
-      return std::nullopt;
+      record.result = SourceResult::kAnswered;
+      return record;
     }
-    case bangumi::LookUp::Kind::kUnknown: {
-      Miss miss{outcome, std::string(kNotFoundMessage)};
-      miss.outcome.kind = CheckOutcomeKind::kNoCard;
-      return miss;
-    }
+    case bangumi::LookUp::Kind::kUnknown:
+      record.result = SourceResult::kUnknown;
+      for (const bangumi::Subject& candidate : found.candidates) {
+        record.candidates.push_back(InfoOf(candidate));
+      }
+      record.message = std::string(kNotFoundMessage);
+      if (!record.candidates.empty()) {
+        record.message += "\n" + CandidatesLine(record.candidates);
+      }
+      return record;
     case bangumi::LookUp::Kind::kFailed:
       break;
   }
-  Miss miss{outcome, BangumiFailureMessage(found, plan.bangumi.base)};
-  miss.outcome.kind = CheckOutcomeKind::kFailed;
-  return miss;
+  record.result = SourceResult::kFailed;
+  DescribeFailure(found, plan.bangumi.base, record);
+  return record;
 }
 
-// Asks the search service; on a card the labels are already filled.
-std::optional<Miss> AskSearch(CheckView& view, const SourcePlan& plan,
-                              const SourceCheckOptions& options,
-                              CheckOutcome& outcome) {
+// Asks the search service; on a card the labels are already filled and the
+// outcome is the search's. Gives the search's record either way.
+SourceRecord AskSearch(CheckView& view, const SourcePlan& plan,
+                       const SourceCheckOptions& options,
+                       CheckOutcome& outcome) {
   if (options.searchBlocked) {
-    Miss miss{outcome, std::string(kNotCheckedBlockedMessage)};
-    miss.outcome.kind = CheckOutcomeKind::kBlocked;
-    return miss;
+    return {.source = Source::kSearch,
+            .result = SourceResult::kBlocked,
+            .message = std::string(kNotCheckedBlockedMessage),
+            .cause = "要求安全验证"};
   }
   HoldingView holding(view);
   CheckOutcome searched = CheckCommand(holding, plan.searchPrefix);
-  searched.requests = outcome.requests + 1;
-  searched.bangumiReport = std::move(outcome.bangumiReport);
-  searched.bangumiFailed = outcome.bangumiFailed;
-  outcome = std::move(searched);
-  if (outcome.cardFound) {
-    outcome.details.source = Source::kSearch;
-    return std::nullopt;
+  SourceRecord record = std::move(searched.sources.front());
+  searched.sources.clear();
+  if (record.result == SourceResult::kAnswered) {
+    searched.requests = outcome.requests + 1;
+    searched.details.source = Source::kSearch;
+    outcome = std::move(searched);
+    return record;
   }
-  return Miss{outcome, holding.Message()};
+  // Kept for diagnostics and for the block, whoever answers in the end.
+  outcome.requests += 1;
+  outcome.url = std::move(searched.url);
+  outcome.httpStatus = searched.httpStatus;
+  outcome.pageBytes = searched.pageBytes;
+  outcome.statusWord = std::move(searched.statusWord);
+  outcome.episodeWord = std::move(searched.episodeWord);
+  outcome.fetchFailure = std::move(searched.fetchFailure);
+  outcome.verificationUrl = std::move(searched.verificationUrl);
+  return record;
+}
+
+// "Bangumi" or "网页搜索", as a line about a later source names it.
+std::string_view SourceLabel(Source source) {
+  return source == Source::kSearch ? "网页搜索" : "Bangumi ";
+}
+
+// When no source answered: the kind, and the first source's message with a
+// line for each later source that failed or was blocked, and the
+// candidates of a Bangumi that did not know the title.
+std::pair<CheckOutcomeKind, std::string> NoAnswer(
+    const std::vector<SourceRecord>& records) {
+  bool anyBlocked = false;
+  bool anyFailed = false;
+  for (const SourceRecord& record : records) {
+    anyBlocked |= record.result == SourceResult::kBlocked;
+    anyFailed |= record.result == SourceResult::kFailed;
+  }
+  std::string message = records.front().message;
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    const SourceRecord& record = records[i];
+    if (record.result == SourceResult::kFailed ||
+        record.result == SourceResult::kBlocked) {
+      message += "\n" + std::string(SourceLabel(record.source)) + "未能检测：" +
+                 record.cause;
+    }
+  }
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    if (!records[i].candidates.empty()) {
+      message += "\n" + CandidatesLine(records[i].candidates);
+    }
+  }
+  const CheckOutcomeKind kind = anyBlocked  ? CheckOutcomeKind::kBlocked
+                                : anyFailed ? CheckOutcomeKind::kFailed
+                                            : CheckOutcomeKind::kNoCard;
+  return {kind, message};
 }
 
 }  // namespace
@@ -182,31 +236,27 @@ CheckOutcome CheckSources(CheckView& view, const SourcePlan& plan,
   const std::string title = view.TitleText();
   CheckOutcome outcome;
   outcome.title = title;
-  std::optional<Miss> first;
   const std::vector<Source> sources = plan.sources.empty()
                                           ? std::vector<Source>{Source::kSearch}
                                           : plan.sources;
+  std::vector<SourceRecord> records;
   for (const Source source : sources) {
-    std::optional<Miss> miss =
-        source == Source::kSearch
-            ? AskSearch(view, plan, options, outcome)
-            : AskBangumi(view, title, plan, options, outcome);
-    if (!miss) {
+    records.push_back(source == Source::kSearch
+                          ? AskSearch(view, plan, options, outcome)
+                          : AskBangumi(view, title, plan, options, outcome));
+    if (records.back().result == SourceResult::kAnswered) {
+      outcome.title = title;
+      outcome.sources = std::move(records);
       view.SetSourceText(SourceDescription(outcome));
       return outcome;
     }
-    if (!first) first = std::move(miss);
   }
-  // Nobody answered: the first source's outcome and message, with what the
-  // later ones tell diagnostics, and a block a later search met, which keeps
-  // the titles after this one from asking the search again.
-  CheckOutcome shown = std::move(first->outcome);
-  shown.requests = outcome.requests;
-  shown.bangumiReport = outcome.bangumiReport;
-  shown.bangumiFailed = outcome.bangumiFailed;
-  shown.verificationUrl = outcome.verificationUrl;
-  view.ShowMessage(first->message);
-  return shown;
+  auto [kind, message] = NoAnswer(records);
+  outcome.kind = kind;
+  outcome.details = {};
+  outcome.sources = std::move(records);
+  view.ShowMessage(message);
+  return outcome;
 }
 
 std::string SourceDescription(const AnswerDetails& details) {

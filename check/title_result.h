@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "check/check_outcome.h"
 #include "check/check_view.h"
@@ -17,8 +18,9 @@ struct TitleResult {
   CheckOutcomeKind kind = CheckOutcomeKind::kNoCard;
   std::string status;  // the label texts afterwards
   std::string episode;
-  std::optional<std::string> message;  // the message shown instead
-  AnswerDetails details{};             // who answered, and what else it knows
+  std::optional<std::string> message;   // the message shown instead
+  AnswerDetails details{};              // who answered, and what else it knows
+  std::vector<SourceRecord> sources{};  // what each source asked said
 };
 
 // What the result shows, on one line: the status and episode labels, or the
@@ -45,7 +47,8 @@ class MemoryView : public CheckView {
 
   // What the view shows after the check that gave outcome.
   TitleResult Result(const CheckOutcome& outcome) const {
-    return {title_, outcome.kind, status_, episode_, message_, outcome.details};
+    return {title_,   outcome.kind,    status_,        episode_,
+            message_, outcome.details, outcome.sources};
   }
 
  private:

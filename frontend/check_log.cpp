@@ -36,11 +36,24 @@ void LogSearch(const CheckOutcome& outcome) {
 void LogCheck(const CheckOutcome& outcome) {
   // No address: the search service was not asked.
   if (!outcome.url.empty()) LogSearch(outcome);
-  if (outcome.bangumiReport.empty()) return;
-  if (outcome.bangumiFailed) {
-    qCWarning(lcCheck).noquote() << "Bangumi:" << Utf8(outcome.bangumiReport);
-  } else {
-    qCDebug(lcCheck).noquote() << "Bangumi:" << Utf8(outcome.bangumiReport);
+  for (const SourceRecord& record : outcome.sources) {
+    if (record.source != Source::kBangumi) continue;
+    QString report = QStringLiteral("%1 requests, ").arg(record.requests);
+    if (record.subject) {
+      report += QStringLiteral("subject %1 %2, ")
+                    .arg(record.subject->id)
+                    .arg(Utf8(record.subject->name));
+    }
+    report += QString::fromUtf8(SourceResultName(record.result).data());
+    if (record.httpStatus != 0) {
+      report += QStringLiteral(" (HTTP %1)").arg(record.httpStatus);
+    }
+    if (!record.reason.empty()) report += ": " + Utf8(record.reason);
+    if (record.result == SourceResult::kFailed) {
+      qCWarning(lcCheck).noquote() << "Bangumi:" << report;
+    } else {
+      qCDebug(lcCheck).noquote() << "Bangumi:" << report;
+    }
   }
 }
 

@@ -91,8 +91,8 @@ Text BlankText(int count);
 bool TextEquals(std::string_view a, std::string_view b);
 
 template <typename... Parts>
-  requires(std::convertible_to<const Parts&, std::string_view> && ...)
-Text JoinText(const Parts&... parts) {
+requires(std::convertible_to<const Parts&, std::string_view>&&...) Text
+    JoinText(const Parts&... parts) {
   Text joined;
   joined.reserve((std::string_view(parts).size() + ... + 0));
   (joined.append(std::string_view(parts)), ...);
@@ -114,8 +114,8 @@ Bytes BlankBytes(int count);
 bool BytesEquals(const Bytes& a, const Bytes& b);
 
 template <typename... Parts>
-  requires(std::same_as<Parts, Bytes> && ...)
-Bytes JoinBytes(const Parts&... parts) {
+requires(std::same_as<Parts, Bytes>&&...) Bytes
+    JoinBytes(const Parts&... parts) {
   Bytes joined;
   joined.data.reserve((parts.data.size() + ... + 0));
   (joined.data.append(parts.data), ...);
@@ -123,8 +123,7 @@ Bytes JoinBytes(const Parts&... parts) {
 }
 
 template <typename... Ints>
-  requires(std::same_as<Ints, int> && ...)
-int BitwiseOr(int first, Ints... rest) {
+requires(std::same_as<Ints, int>&&...) int BitwiseOr(int first, Ints... rest) {
   return static_cast<int>((static_cast<std::uint32_t>(first) | ... |
                            static_cast<std::uint32_t>(rest)));
 }

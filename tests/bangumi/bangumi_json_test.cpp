@@ -1,6 +1,7 @@
 // The API's JSON: the search body byte for byte, the paged answers read as
-// described (defaults for total and data, ep absent or null), and every
-// departure from the description reported with where it is.
+// described (defaults for total and data), fields tvcheck does not use
+// absent or null without harm, aliases from the infobox, and every departure
+// in a field it uses reported with where it is.
 #include "bangumi/bangumi_json.h"
 
 #include <gmock/gmock.h>
@@ -45,8 +46,8 @@ TEST(ReadSubjectPageTest, ReadsTheSubjectsAndTotal) {
   ASSERT_TRUE(read.value.has_value()) << read.error;
   EXPECT_EQ(read.value->total, 31);
   EXPECT_THAT(read.value->subjects,
-              ElementsAre(Subject{55770, "進撃の巨人", "进击的巨人", 25, 27},
-                          Subject{18446744073, "Live", "", 0, 0}));
+              ElementsAre(Subject{55770, 2, "進撃の巨人", "进击的巨人", 25, {}},
+                          Subject{18446744073, 6, "Live", "", 0, {}}));
 }
 
 TEST(ReadSubjectPageTest, TotalAndDataHaveTheirDefaults) {
@@ -61,10 +62,42 @@ TEST(ReadSubjectTest, ReadsOneSubject) {
       R"({"id":8,"type":2,"name":"コードギアス","name_cn":"叛逆的鲁路修",)"
       R"("eps":25,"total_episodes":25,"nsfw":false})");
   EXPECT_THAT(read.value,
-              Optional(Subject{8, "コードギアス", "叛逆的鲁路修", 25, 25}));
+              Optional(Subject{8, 2, "コードギアス", "叛逆的鲁路修", 25, {}}));
 }
 
-TEST(ReadEpisodePageTest, ReadsTypeSortEpAndAirdate) {
+// Fields tvcheck does not use may be absent or null: the search answered
+// without total_episodes for years, and images, tags or the infobox can be
+// null on any subject.
+TEST(ReadSubjectTest, FieldsItDoesNotUseMayBeAbsentOrNull) {
+  for (const char* json :
+       {R"({"id":8,"name":"n","name_cn":"c","eps":3})",
+        R"({"id":8,"type":null,"name":"n","name_cn":"c","eps":3,)"
+        R"("total_episodes":null,"images":null,"infobox":null,"tags":null,)"
+        R"("rating":null,"collection":null,"date":null})",
+        R"({"id":8,"name":"n","name_cn":"c","eps":3,"infobox":"odd"})"}) {
+    const JsonRead<Subject> read = ReadSubject(json);
+    EXPECT_THAT(read.value, Optional(Subject{8, 0, "n", "c", 3, {}}))
+        << json << ": " << read.error;
+  }
+}
+
+TEST(ReadSubjectTest, TakesAliasesFromTheInfobox) {
+  const JsonRead<Subject> read = ReadSubject(R"({
+    "id": 402128, "type": 2, "name": "Fate/strange Fake", "name_cn": "命运",
+    "eps": 1, "infobox": [
+      {"key": "中文名", "value": "命运-奇异赝品 黎明低语"},
+      {"key": "别名", "value": [{"v": "FSF"}, {"k": "英文", "v": "Fate SF"},
+                                {"v": ""}, {"v": 3}, "bare"]},
+      {"key": "导演", "value": "someone"},
+      {"key": "别名", "value": "另一个"},
+      {"value": "no key"}, 7
+    ]})");
+  ASSERT_TRUE(read.value.has_value()) << read.error;
+  EXPECT_THAT(read.value->aliases, ElementsAre("命运-奇异赝品 黎明低语", "FSF",
+                                               "Fate SF", "bare", "另一个"));
+}
+
+TEST(ReadEpisodePageTest, ReadsIdTypeSortAndAirdate) {
   const JsonRead<EpisodePage> read = ReadEpisodePage(R"({
     "data": [
       {"airdate": "2024-01-07", "name": "", "name_cn": "", "duration": "",
@@ -79,15 +112,13 @@ TEST(ReadEpisodePageTest, ReadsTypeSortEpAndAirdate) {
   EXPECT_EQ(read.value->total, 250);
   const auto& episodes = read.value->episodes;
   ASSERT_EQ(episodes.size(), 3u);
+  EXPECT_EQ(episodes[0].id, 10);
   EXPECT_EQ(episodes[0].type, 0);
   EXPECT_EQ(episodes[0].sort, 1);
-  EXPECT_THAT(episodes[0].ep, Optional(1.0));
   EXPECT_EQ(episodes[0].airdate, "2024-01-07");
   EXPECT_EQ(episodes[1].sort, 12.5);
-  EXPECT_EQ(episodes[1].ep, std::nullopt);  // null
   EXPECT_EQ(episodes[1].airdate, "");
   EXPECT_EQ(episodes[2].type, 1);
-  EXPECT_EQ(episodes[2].ep, std::nullopt);  // absent
 }
 
 enum class Reader { kSubjectPage, kSubject, kEpisodePage };
@@ -186,9 +217,12 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"id":1,"name":"n","name_cn":"c","eps":10000000000,)"
                   R"("total_episodes":1})",
                   "eps: 10000000000 is out of range"},
-        ShapeCase{"TotalEpisodesMissing", Reader::kSubject,
-                  R"({"id":1,"name":"n","name_cn":"c","eps":1})",
-                  "total_episodes: expected an integer, got nothing"},
+        ShapeCase{"EpsMissing", Reader::kSubject,
+                  R"({"id":1,"name":"n","name_cn":"c","total_episodes":1})",
+                  "eps: expected an integer, got nothing"},
+        ShapeCase{"TypeString", Reader::kSubject,
+                  R"({"id":1,"type":"2","name":"n","name_cn":"c","eps":1})",
+                  "type: expected an integer, got string"},
         ShapeCase{"SecondItemBad", Reader::kSubjectPage,
                   "{\"data\":[{" + kGood + "},{" + kGood + ",\"eps\":true}]}",
                   "data[1].eps: expected an integer, got boolean"},
@@ -198,9 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"SortString", Reader::kEpisodePage,
                   R"({"data":[{"type":0,"sort":"1","airdate":""}]})",
                   "data[0].sort: expected a number, got string"},
-        ShapeCase{"EpString", Reader::kEpisodePage,
-                  R"({"data":[{"type":0,"sort":1,"ep":"1","airdate":""}]})",
-                  "data[0].ep: expected a number, got string"},
+        ShapeCase{"EpisodeIdString", Reader::kEpisodePage,
+                  R"({"data":[{"id":"1","type":0,"sort":1,"airdate":""}]})",
+                  "data[0].id: expected an integer, got string"},
         ShapeCase{"AirdateNull", Reader::kEpisodePage,
                   R"({"data":[{"type":0,"sort":1,"airdate":"2024-01-01"},)"
                   R"({"type":0,"sort":2,"airdate":null}]})",

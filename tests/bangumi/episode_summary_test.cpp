@@ -15,25 +15,19 @@ namespace {
 
 constexpr char kToday[] = "2024-04-15";
 
-// A main episode numbered n (ep and sort alike) airing on date.
+// A main episode numbered n (its sort) airing on date.
 Episode Main(double n, std::string date) {
-  return {kMainEpisode, n, n, std::move(date)};
-}
-
-// A main episode without ep, known by its sort alone.
-Episode SortOnly(double sort, std::string date) {
-  return {kMainEpisode, sort, std::nullopt, std::move(date)};
+  return {.type = kMainEpisode, .sort = n, .airdate = std::move(date)};
 }
 
 // An episode of another type: a special, an opening and so on.
 Episode Other(int type, double sort, std::string date) {
-  return {type, sort, std::nullopt, std::move(date)};
+  return {.type = type, .sort = sort, .airdate = std::move(date)};
 }
 
 struct SummaryCase {
   const char* name;
   int eps;
-  int totalEpisodes;
   std::vector<Episode> episodes;
   AiringState state;
   std::string text;
@@ -47,7 +41,6 @@ TEST_P(SummaryTest, Summarizes) {
   const SummaryCase& c = GetParam();
   Subject subject;
   subject.eps = c.eps;
-  subject.totalEpisodes = c.totalEpisodes;
   const EpisodeSummary summary = SummarizeEpisodes(subject, c.episodes, kToday);
   EXPECT_EQ(summary.state, c.state);
   EXPECT_EQ(summary.episodeText, c.text);
@@ -59,14 +52,12 @@ const auto kAiring = AiringState::kAiring;
 const auto kFinished = AiringState::kFinished;
 const auto kNotStarted = AiringState::kNotStarted;
 
-SummaryCase Case(const char* name, int eps, int totalEpisodes,
-                 std::vector<Episode> episodes, AiringState state,
-                 std::string text,
+SummaryCase Case(const char* name, int eps, std::vector<Episode> episodes,
+                 AiringState state, std::string text,
                  std::optional<std::string> nextEpisode = std::nullopt,
                  std::optional<std::string> nextAirDate = std::nullopt) {
   return {name,
           eps,
-          totalEpisodes,
           std::move(episodes),
           state,
           std::move(text),
@@ -81,61 +72,65 @@ const std::vector<Episode> kThreeAired = {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SummaryTest,
     testing::Values(
-        Case("Airing", 4, 4,
+        Case("Airing", 4,
              {Main(1, "2024-04-01"), Main(2, "2024-04-08"),
               Main(3, "2024-04-22"), Main(4, "2024-04-29")},
              kAiring, "第2集", "第3集", "2024-04-22"),
-        Case("AiredToday", 4, 4,
+        Case("AiredToday", 4,
              {Main(1, "2024-04-08"), Main(2, kToday), Main(3, "2024-04-22")},
              kAiring, "第2集", "第3集", "2024-04-22"),
-        Case("Finished", 3, 3, kThreeAired, kFinished, "全3集"),
-        Case("MoreListedThanAnnounced", 2, 3, kThreeAired, kFinished, "全3集"),
+        Case("Finished", 3, kThreeAired, kFinished, "全3集"),
+        Case("MoreListedThanPlanned", 2, kThreeAired, kFinished, "全3集"),
         // The wiki announces four: the list is not complete yet.
-        Case("AllListedAiredButFewerThanAnnounced", 4, 3, kThreeAired, kAiring,
+        Case("AllListedAiredButFewerThanAnnounced", 4, kThreeAired, kAiring,
              "第3集"),
-        Case("EpsZeroUsesTotalEpisodes", 0, 3, kThreeAired, kFinished, "全3集"),
-        Case("EpsAndTotalZeroNeverFinished", 0, 0, kThreeAired, kAiring,
-             "第3集"),
-        Case("NotStarted", 2, 2, {Main(1, "2024-05-01"), Main(2, "2024-05-08")},
+        // Without a planned count the list may be all the wiki knows yet.
+        Case("EpsZeroNeverFinished", 0, kThreeAired, kAiring, "第3集"),
+        Case("NotStarted", 2, {Main(1, "2024-05-01"), Main(2, "2024-05-08")},
              kNotStarted, "未开播", "第1集", "2024-05-01"),
-        Case("NotStartedWithoutDates", 2, 2, {Main(1, ""), Main(2, "")},
+        Case("NotStartedWithoutDates", 2, {Main(1, ""), Main(2, "")},
              kNotStarted, "未开播"),
-        Case("NoEpisodes", 12, 0, {}, kNotStarted, "未开播"),
+        Case("NoEpisodes", 12, {}, kNotStarted, "未开播"),
         // Neither a malformed nor an impossible date has aired, and neither
         // is next.
-        Case("MalformedAirdate", 3, 3,
+        Case("MalformedAirdate", 3,
              {Main(1, "2024-01-01"), Main(2, "2024-1-08"),
               Main(3, "2024-02-30")},
              kAiring, "第1集"),
-        Case("EmptyAirdateAmongAired", 3, 3,
+        Case("EmptyAirdateAmongAired", 3,
              {Main(1, "2024-01-01"), Main(2, ""), Main(3, "2024-01-15")},
              kAiring, "第3集"),
-        Case("UnorderedList", 5, 5,
+        Case("UnorderedList", 5,
              {Main(3, "2024-04-14"), Main(5, "2024-04-28"),
               Main(1, "2024-03-31"), Main(4, "2024-04-21"),
               Main(2, "2024-04-07")},
              kAiring, "第3集", "第4集", "2024-04-21"),
-        Case("EpAbsentUsesSort", 0, 0,
-             {SortOnly(6, "2024-04-01"), SortOnly(7, "2024-04-08"),
-              SortOnly(8, "2024-04-22")},
-             kAiring, "第7集", "第8集", "2024-04-22"),
-        // Numbered by ep, which wins over sort for the latest too.
-        Case("EpBeforeSort", 0, 0,
-             {{kMainEpisode, 30, 1, "2024-04-01"},
-              {kMainEpisode, 26, 2, "2024-04-08"}},
-             kAiring, "第2集"),
-        Case("WholeNumberWithoutFraction", 0, 0, {Main(12.0, "2024-04-01")},
+        // A second half goes on counting where the first stopped.
+        Case("SecondHalfKeepsCounting", 12,
+             {Main(13, "2024-04-01"), Main(14, "2024-04-08"),
+              Main(15, "2024-04-22")},
+             kAiring, "第14集", "第15集", "2024-04-22"),
+        // Gaps in the numbering stay: three episodes numbered 16, 19, 20.
+        Case("GapsKept", 3,
+             {Main(16, "2024-03-01"), Main(19, "2024-04-01"),
+              Main(20, "2024-05-01")},
+             kAiring, "第19集", "第20集", "2024-05-01"),
+        // The latest is the greatest number, not the latest date.
+        Case("GreatestNumberIsLatest", 0,
+             {Main(30, "2024-04-01"), Main(26, "2024-04-08")}, kAiring,
+             "第30集"),
+        Case("WholeNumberWithoutFraction", 0, {Main(12.0, "2024-04-01")},
              kAiring, "第12集"),
-        Case("HalfEpisodeKept", 0, 0,
+        Case("HalfEpisodeKept", 0,
              {Main(12, "2024-04-01"), Main(12.5, "2024-04-08"),
               Main(13, "2024-04-22")},
              kAiring, "第12.5集", "第13集", "2024-04-22"),
         // Specials, openings and the like count for nothing.
-        Case("OnlyMainEpisodesCount", 2, 2,
+        Case("OnlyMainEpisodesCount", 2,
              {Main(1, "2024-01-01"), Other(1, 9, "2024-03-01"),
               Main(2, "2024-01-08"), Other(2, 1, "2024-06-01")},
              kFinished, "全2集"),
-        Case("NextByDateThenNumber", 9, 9,
+        Case("NextByDateThenNumber", 9,
              {Main(1, "2024-04-01"), Main(7, "2024-04-22"),
               Main(6, "2024-04-20"), Main(5, "2024-04-20")},
              kAiring, "第1集", "第5集", "2024-04-20")),

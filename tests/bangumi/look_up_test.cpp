@@ -21,6 +21,7 @@ using namespace std::chrono;
 using testing::BangumiStandIn;
 using testing::DateText;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::Optional;
 using testing::StandInRequest;
 using testing::StandInSeries;
@@ -59,8 +60,12 @@ TEST(LookUpTest, AiringSeriesPickedOverAnEarlierResult) {
   });
   const LookUp lookUp = LookUpTitle("葬送的芙莉莲", For(standIn));
   EXPECT_EQ(lookUp.kind, LookUp::Kind::kFound);
-  EXPECT_EQ(lookUp.subject,
-            (Subject{400602, "葬送のフリーレン", "葬送的芙莉莲", 12, 12}));
+  EXPECT_EQ(lookUp.subject, (Subject{.id = 400602,
+                                     .type = 2,
+                                     .name = "葬送のフリーレン",
+                                     .nameCn = "葬送的芙莉莲",
+                                     .eps = 12,
+                                     .aliases = {"葬送的芙莉莲"}}));
   EXPECT_EQ(lookUp.state, AiringState::kAiring);
   EXPECT_EQ(lookUp.episodeText, "第7集");
   EXPECT_THAT(lookUp.nextEpisode, Optional(std::string("第8集")));
@@ -113,16 +118,52 @@ TEST(LookUpTest, LongSeriesIsReadPageByPage) {
   }
 }
 
-TEST(LookUpTest, TotalThatLiesStopsAtTheFirstEmptyPage) {
-  BangumiStandIn standIn({StandInSeries(21, "长篇", "Long", 150, 150,
-                                        kToday - days(149), days(1))});
-  standIn.SetQuirks({.episodeTotal = 100000});
-  const LookUp lookUp = LookUpTitle("长篇", For(standIn));
-  EXPECT_EQ(lookUp.episodeText, "全150集");
-  EXPECT_THAT(Targets(standIn),
-              ElementsAre(kSearch, EpisodesAt(21, 0), EpisodesAt(21, 100),
-                          EpisodesAt(21, 150)));
-  EXPECT_EQ(lookUp.requests, 4);
+// A server that does not page as described must not keep a look-up going:
+// a total that lies, an offset ignored, endless new episodes.
+TEST(LookUpTest, PagingThatNeverEndsIsUnreadable) {
+  const auto longSeries = [] {
+    return StandInSeries(21, "长篇", "Long", 150, 150, kToday - days(149),
+                         days(1));
+  };
+  {
+    SCOPED_TRACE("a total that lies ends at the first empty page");
+    BangumiStandIn standIn({longSeries()});
+    standIn.SetQuirks({.episodeTotal = 100000});
+    const LookUp lookUp = LookUpTitle("长篇", For(standIn));
+    EXPECT_EQ(lookUp.kind, LookUp::Kind::kFailed);
+    EXPECT_EQ(lookUp.failure, LookUp::Failure::kUnreadable);
+    EXPECT_THAT(lookUp.reason, HasSubstr("no new episode before the total"));
+    EXPECT_THAT(Targets(standIn),
+                ElementsAre(kSearch, EpisodesAt(21, 0), EpisodesAt(21, 100),
+                            EpisodesAt(21, 150)));
+  }
+  {
+    SCOPED_TRACE("an offset ignored ends at the first page seen twice");
+    BangumiStandIn standIn({longSeries()});
+    standIn.SetQuirks({.episodeTotal = 100000000, .ignoreOffset = true});
+    const LookUp lookUp = LookUpSubject(21, For(standIn));
+    EXPECT_EQ(lookUp.failure, LookUp::Failure::kUnreadable);
+    EXPECT_EQ(lookUp.requests, 3);
+  }
+  {
+    SCOPED_TRACE("new episodes without end stop after the last page allowed");
+    StandInSubject endless = StandInSeries(22, "无尽", "Endless", 0, 12000,
+                                           kToday - days(11999), days(1));
+    BangumiStandIn standIn({endless});
+    const LookUp lookUp = LookUpSubject(22, For(standIn));
+    EXPECT_EQ(lookUp.failure, LookUp::Failure::kUnreadable);
+    EXPECT_THAT(lookUp.reason, HasSubstr("more than 100 pages"));
+    EXPECT_EQ(lookUp.requests, 1 + kMaxEpisodePages);
+  }
+}
+
+TEST(LookUpTest, NoEpisodesAtAllIsASubjectNotStarted) {
+  StandInSubject empty = StandInSeries(23, "空", "Empty", 12, 0, kToday);
+  BangumiStandIn standIn({empty});
+  const LookUp lookUp = LookUpSubject(23, For(standIn));
+  EXPECT_EQ(lookUp.kind, LookUp::Kind::kFound);
+  EXPECT_EQ(lookUp.episodeText, "未开播");
+  EXPECT_EQ(lookUp.requests, 2);
 }
 
 TEST(LookUpTest, PinnedSubjectIsReadWithoutSearch) {
@@ -130,8 +171,12 @@ TEST(LookUpTest, PinnedSubjectIsReadWithoutSearch) {
                                         25, 2006y / October / 5)});
   const LookUp lookUp = LookUpSubject(8, For(standIn));
   EXPECT_EQ(lookUp.kind, LookUp::Kind::kFound);
-  EXPECT_EQ(lookUp.subject,
-            (Subject{8, "コードギアス", "叛逆的鲁路修", 25, 25}));
+  EXPECT_EQ(lookUp.subject, (Subject{.id = 8,
+                                     .type = 2,
+                                     .name = "コードギアス",
+                                     .nameCn = "叛逆的鲁路修",
+                                     .eps = 25,
+                                     .aliases = {"叛逆的鲁路修"}}));
   EXPECT_EQ(lookUp.episodeText, "全25集");
   EXPECT_THAT(Targets(standIn),
               ElementsAre("GET /v0/subjects/8", EpisodesAt(8, 0)));
@@ -161,7 +206,7 @@ TEST(LookUpTest, ErrorStatusFailsWithItsStatusAndErrorBody) {
   for (const LookUp& lookUp : {LookUpTitle("叛逆的鲁路修", For(standIn)),
                                LookUpSubject(8, For(standIn))}) {
     EXPECT_EQ(lookUp.kind, LookUp::Kind::kFailed);
-    EXPECT_EQ(lookUp.failure, FetchFailure::kNone);
+    EXPECT_EQ(lookUp.failure, LookUp::Failure::kHttpError);
     EXPECT_EQ(lookUp.httpStatus, 429);
     EXPECT_EQ(lookUp.reason, "Too Many Requests: the stand-in was told so");
     EXPECT_EQ(lookUp.requests, 1);
@@ -177,7 +222,8 @@ TEST(LookUpTest, NothingListeningFailsToConnect) {
   for (const LookUp& lookUp :
        {LookUpTitle("海贼王", settings), LookUpSubject(8, settings)}) {
     EXPECT_EQ(lookUp.kind, LookUp::Kind::kFailed);
-    EXPECT_EQ(lookUp.failure, FetchFailure::kConnectFailed);
+    EXPECT_EQ(lookUp.failure, LookUp::Failure::kNoAnswer);
+    EXPECT_EQ(lookUp.fetchFailure, FetchFailure::kConnectFailed);
     EXPECT_EQ(lookUp.httpStatus, 0);
     EXPECT_FALSE(lookUp.reason.empty());
     EXPECT_EQ(lookUp.requests, 1);
@@ -200,7 +246,7 @@ TEST(LookUpTest, AnswerThatIsNotTheDescribedJsonFails) {
       .base = server.Url(""), .userAgent = kAgent, .today = DateText(kToday)};
   const LookUp episodes = LookUpTitle("甲", settings);
   EXPECT_EQ(episodes.kind, LookUp::Kind::kFailed);
-  EXPECT_EQ(episodes.failure, FetchFailure::kOther);
+  EXPECT_EQ(episodes.failure, LookUp::Failure::kUnreadable);
   EXPECT_EQ(episodes.httpStatus, 200);
   EXPECT_EQ(episodes.reason,
             "unexpected answer to GET /v0/episodes?subject_id=5&type=0&"
@@ -210,7 +256,7 @@ TEST(LookUpTest, AnswerThatIsNotTheDescribedJsonFails) {
 
   const LookUp pinned = LookUpSubject(5, settings);
   EXPECT_EQ(pinned.kind, LookUp::Kind::kFailed);
-  EXPECT_EQ(pinned.failure, FetchFailure::kOther);
+  EXPECT_EQ(pinned.failure, LookUp::Failure::kUnreadable);
   EXPECT_EQ(pinned.reason,
             "unexpected answer to GET /v0/subjects/5: name_cn: expected a "
             "string, got null");

@@ -131,6 +131,8 @@ const char kNotFound[] = "message 请输入正确的电视剧/动漫名";
 
 struct Case {
   const char* name;
+  // What each source asked said, in order: "search:unknown bangumi:failed".
+  std::string records;
   std::string title;
   std::vector<Source> sources = kSearchThenBangumi;
   SearchAnswer search = SearchAnswer::kNoCard;
@@ -176,6 +178,7 @@ std::vector<Case> Cases() {
                                                     EpisodesAt(8, 0)};
   return {
       {.name = "CardAnswersAndBangumiIsNotAsked",
+       .records = "search:answered",
        .title = "葬送的芙莉莲",
        .search = SearchAnswer::kCard,
        .subjects = {Airing()},
@@ -184,6 +187,7 @@ std::vector<Case> Cases() {
        .kind = CheckOutcomeKind::kAiring,
        .details = kFromSearch},
       {.name = "NoCardAiringFromBangumi",
+       .records = "search:unknown bangumi:answered",
        .title = "葬送的芙莉莲",
        .subjects = {Airing(), Finished()},
        .fetches = 2,
@@ -192,6 +196,7 @@ std::vector<Case> Cases() {
        .details = airing,
        .bangumiTargets = airingTargets},
       {.name = "NoCardFinishedFromBangumi",
+       .records = "search:unknown bangumi:answered",
        .title = "叛逆的鲁路修",
        .subjects = {Finished()},
        .fetches = 2,
@@ -200,6 +205,7 @@ std::vector<Case> Cases() {
        .details = finished,
        .bangumiTargets = finishedTargets},
       {.name = "NoCardNotStartedFromBangumi",
+       .records = "search:unknown bangumi:answered",
        .title = "明日之后",
        .subjects = {Coming()},
        .fetches = 2,
@@ -211,6 +217,7 @@ std::vector<Case> Cases() {
            FromBangumi(Info(9, "Ashita", "明日之后"), "第1集", "2026-12-16"),
        .bangumiTargets = {kBangumiSearch, EpisodesAt(9, 0)}},
       {.name = "LongSeriesReadPageByPage",
+       .records = "search:unknown bangumi:answered",
        .title = "海贼王",
        .subjects = {Long()},
        .fetches = 2,
@@ -223,6 +230,7 @@ std::vector<Case> Cases() {
        .bangumiTargets = {kBangumiSearch, EpisodesAt(20, 0),
                           EpisodesAt(20, 100)}},
       {.name = "ExactChineseNameOverTheFirstResult",
+       .records = "search:unknown bangumi:answered",
        .title = "葬送的芙莉莲",
        .subjects = {Special(), Airing()},
        .fetches = 2,
@@ -231,6 +239,7 @@ std::vector<Case> Cases() {
        .details = airing,
        .bangumiTargets = airingTargets},
       {.name = "OriginalNameWithoutAChineseOne",
+       .records = "search:unknown bangumi:answered",
        .title = "Heike Monogatari",
        .subjects = {WithoutChineseName()},
        .fetches = 2,
@@ -241,6 +250,7 @@ std::vector<Case> Cases() {
        .details = FromBangumi(Info(30, "Heike Monogatari", "")),
        .bangumiTargets = {kBangumiSearch, EpisodesAt(30, 0)}},
       {.name = "NeitherKnowsTheTitle",
+       .records = "search:unknown bangumi:unknown",
        .title = "abc",
        .subjects = {Airing()},
        .fetches = 2,
@@ -248,6 +258,7 @@ std::vector<Case> Cases() {
        .kind = CheckOutcomeKind::kNoCard,
        .bangumiTargets = {kBangumiSearch}},
       {.name = "SearchErrorThenBangumi",
+       .records = "search:failed bangumi:answered",
        .title = "叛逆的鲁路修",
        .search = SearchAnswer::kError,
        .subjects = {Finished()},
@@ -257,6 +268,7 @@ std::vector<Case> Cases() {
        .details = finished,
        .bangumiTargets = finishedTargets},
       {.name = "SearchUnreachableThenBangumi",
+       .records = "search:failed bangumi:answered",
        .title = "叛逆的鲁路修",
        .search = SearchAnswer::kUnreachable,
        .subjects = {Finished()},
@@ -267,6 +279,7 @@ std::vector<Case> Cases() {
        .bangumiTargets = finishedTargets,
        .searchConnections = 0},
       {.name = "VerificationPageThenBangumi",
+       .records = "search:blocked bangumi:answered",
        .title = "叛逆的鲁路修",
        .search = SearchAnswer::kVerificationTitle,
        .subjects = {Finished()},
@@ -277,6 +290,7 @@ std::vector<Case> Cases() {
        .bangumiTargets = finishedTargets,
        .verificationUrl = "{URL}" + finishedQuery},
       {.name = "CaptchaRedirectThenBangumi",
+       .records = "search:blocked bangumi:answered",
        .title = "葬送的芙莉莲",
        .search = SearchAnswer::kCaptchaRedirect,
        .subjects = {Airing()},
@@ -288,6 +302,7 @@ std::vector<Case> Cases() {
        .searchConnections = 2,
        .verificationUrl = "{URL}/static/captcha/tuxing.html?ak=1"},
       {.name = "BlockedAndBangumiUnknownShowsTheBlock",
+       .records = "search:blocked bangumi:unknown",
        .title = "abc",
        .search = SearchAnswer::kVerificationTitle,
        .subjects = {Finished()},
@@ -297,6 +312,7 @@ std::vector<Case> Cases() {
        .bangumiTargets = {kBangumiSearch},
        .verificationUrl = "{URL}/s?wd=abc"},
       {.name = "BangumiAloneTooManyRequests",
+       .records = "bangumi:failed",
        .title = "叛逆的鲁路修",
        .sources = {Source::kBangumi},
        .subjects = {Finished()},
@@ -306,15 +322,55 @@ std::vector<Case> Cases() {
        .kind = CheckOutcomeKind::kFailed,
        .bangumiTargets = {kBangumiSearch},
        .searchConnections = 0},
-      {.name = "BangumiTooManyRequestsAfterNoCard",
+      // Bangumi could not be asked: that is no word on the title.
+      {.name = "BangumiTooManyRequestsAfterNoCardFails",
+       .records = "search:unknown bangumi:failed",
        .title = "叛逆的鲁路修",
        .subjects = {Finished()},
        .bangumiStatus = 429,
        .fetches = 2,
-       .shown = {kNotFound},
+       .shown = {"message 请输入正确的电视剧/动漫名\n"
+                 "Bangumi 未能检测：返回错误（HTTP 429）"},
+       .kind = CheckOutcomeKind::kFailed,
+       .bangumiTargets = {kBangumiSearch}},
+      {.name = "SearchUnreachableAndBangumiFails",
+       .records = "search:failed bangumi:failed",
+       .title = "叛逆的鲁路修",
+       .search = SearchAnswer::kUnreachable,
+       .subjects = {Finished()},
+       .bangumiStatus = 503,
+       .fetches = 2,
+       .shown = {"message 检测失败：无法连接到搜索服务，请检查网络连接。\n"
+                 "连接被拒绝\nBangumi 未能检测：返回错误（HTTP 503）"},
+       .kind = CheckOutcomeKind::kFailed,
+       .bangumiTargets = {kBangumiSearch},
+       .searchConnections = 0},
+      {.name = "BlockedAndBangumiFailsIsBlocked",
+       .records = "search:blocked bangumi:failed",
+       .title = "abc",
+       .search = SearchAnswer::kVerificationTitle,
+       .subjects = {Finished()},
+       .bangumiStatus = 503,
+       .fetches = 2,
+       .shown = {blockedMessage +
+                 "{URL}/s?wd=abc\nBangumi 未能检测：返回错误（HTTP 503）"},
+       .kind = CheckOutcomeKind::kBlocked,
+       .bangumiTargets = {kBangumiSearch},
+       .verificationUrl = "{URL}/s?wd=abc"},
+      // The stand-in's search finds the series by a part of its name, as
+      // the live one finds look-alikes: none of them is the title.
+      {.name = "LookAlikeIsOfferedNotTaken",
+       .records = "search:unknown bangumi:unknown",
+       .title = "葬送",
+       .subjects = {Special(), Airing()},
+       .fetches = 2,
+       .shown = {"message 请输入正确的电视剧/动漫名\nBangumi 中相近的条目："
+                 "《葬送的芙莉莲 特别篇》 https://bgm.tv/subject/7、"
+                 "《葬送的芙莉莲》 https://bgm.tv/subject/400602"},
        .kind = CheckOutcomeKind::kNoCard,
        .bangumiTargets = {kBangumiSearch}},
       {.name = "SearchAloneNeverAsksBangumi",
+       .records = "search:unknown",
        .title = "叛逆的鲁路修",
        .sources = {Source::kSearch},
        .subjects = {Finished()},
@@ -322,6 +378,7 @@ std::vector<Case> Cases() {
        .shown = {kNotFound},
        .kind = CheckOutcomeKind::kNoCard},
       {.name = "BangumiAloneAnswers",
+       .records = "bangumi:answered",
        .title = "叛逆的鲁路修",
        .sources = {Source::kBangumi},
        .search = SearchAnswer::kCard,
@@ -333,6 +390,7 @@ std::vector<Case> Cases() {
        .bangumiTargets = finishedTargets,
        .searchConnections = 0},
       {.name = "SearchBlockedEarlierAndBangumiAnswers",
+       .records = "search:blocked bangumi:answered",
        .title = "叛逆的鲁路修",
        .search = SearchAnswer::kCard,
        .subjects = {Finished()},
@@ -344,6 +402,7 @@ std::vector<Case> Cases() {
        .bangumiTargets = finishedTargets,
        .searchConnections = 0},
       {.name = "SearchBlockedEarlierAndBangumiUnknown",
+       .records = "search:blocked bangumi:unknown",
        .title = "abc",
        .search = SearchAnswer::kCard,
        .subjects = {Finished()},
@@ -355,6 +414,7 @@ std::vector<Case> Cases() {
        .searchConnections = 0},
       // The search would pick the namesake, whose Chinese name is the title.
       {.name = "PinnedSubjectOverTheNamesake",
+       .records = "search:unknown bangumi:answered",
        .title = "明日之后",
        .subjects = {Coming(), Finished()},
        .options = {.searchBlocked = false, .pinnedSubject = 8},
@@ -364,6 +424,7 @@ std::vector<Case> Cases() {
        .details = finished,
        .bangumiTargets = {"GET /v0/subjects/8", EpisodesAt(8, 0)}},
       {.name = "BangumiFirstAnswersAndSearchIsNotAsked",
+       .records = "bangumi:answered",
        .title = "叛逆的鲁路修",
        .sources = kBangumiThenSearch,
        .search = SearchAnswer::kCard,
@@ -375,6 +436,7 @@ std::vector<Case> Cases() {
        .bangumiTargets = finishedTargets,
        .searchConnections = 0},
       {.name = "BangumiFirstUnknownThenCard",
+       .records = "bangumi:unknown search:answered",
        .title = "abc",
        .sources = kBangumiThenSearch,
        .search = SearchAnswer::kCard,
@@ -385,6 +447,7 @@ std::vector<Case> Cases() {
        .details = kFromSearch,
        .bangumiTargets = {kBangumiSearch}},
       {.name = "BangumiFirstFailsThenNoCardShowsBangumisMessage",
+       .records = "bangumi:failed search:unknown",
        .title = "叛逆的鲁路修",
        .sources = kBangumiThenSearch,
        .subjects = {Finished()},
@@ -393,16 +456,17 @@ std::vector<Case> Cases() {
        .shown = {"message 检测失败：Bangumi 返回错误（HTTP 429）。"},
        .kind = CheckOutcomeKind::kFailed,
        .bangumiTargets = {kBangumiSearch}},
-      // Bangumi's message, but the block is still told, so that the titles
-      // after it leave the search alone.
+      // Bangumi's message with the block under it; the block is told, so
+      // that the titles after it leave the search alone.
       {.name = "BangumiFirstUnknownThenBlocked",
+       .records = "bangumi:unknown search:blocked",
        .title = "abc",
        .sources = kBangumiThenSearch,
        .search = SearchAnswer::kVerificationTitle,
        .subjects = {Finished()},
        .fetches = 2,
-       .shown = {kNotFound},
-       .kind = CheckOutcomeKind::kNoCard,
+       .shown = {"message 请输入正确的电视剧/动漫名\n网页搜索未能检测：要求安全验证"},
+       .kind = CheckOutcomeKind::kBlocked,
        .bangumiTargets = {kBangumiSearch},
        .verificationUrl = "{URL}/s?wd=abc"},
   };
@@ -420,6 +484,16 @@ std::vector<std::string> Targets(const BangumiStandIn& standIn) {
   for (const StandInRequest& request : standIn.Requests())
     targets.push_back(request.method + " " + request.target);
   return targets;
+}
+
+std::string RecordsText(const std::vector<SourceRecord>& records) {
+  std::string text;
+  for (const SourceRecord& record : records) {
+    if (!text.empty()) text += " ";
+    text += std::string(SourceName(record.source)) + ":" +
+            std::string(SourceResultName(record.result));
+  }
+  return text;
 }
 
 class SourceCheckTest : public ::testing::TestWithParam<Case> {};
@@ -465,8 +539,7 @@ TEST_P(SourceCheckTest, Outcome) {
   const bool searchAsked =
       search.RequestCount() > 0 || c.search == SearchAnswer::kUnreachable;
   EXPECT_EQ(outcome.requests, (searchAsked ? 1 : 0) + bangumi.RequestCount());
-  EXPECT_EQ(outcome.bangumiReport.empty(), c.bangumiTargets.empty());
-  EXPECT_EQ(outcome.bangumiFailed, c.bangumiStatus != 0);
+  EXPECT_EQ(RecordsText(outcome.sources), c.records);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, SourceCheckTest, ::testing::ValuesIn(Cases()),
@@ -496,7 +569,9 @@ TEST(SourceCheckBangumiFailure, UnreachableAndUnreadable) {
     EXPECT_THAT(view.calls, ElementsAreArray(std::vector<std::string>{
                                 "fetch", "message " + c.message}));
     EXPECT_EQ(outcome.kind, CheckOutcomeKind::kFailed);
-    EXPECT_TRUE(outcome.bangumiFailed);
+    ASSERT_EQ(outcome.sources.size(), 1u);
+    EXPECT_EQ(outcome.sources[0].result, SourceResult::kFailed);
+    EXPECT_EQ("message " + outcome.sources[0].message, view.calls.back());
     EXPECT_EQ(outcome.requests, 1);
   }
   EXPECT_EQ(maintenance.RequestCount(), 1);

@@ -43,12 +43,14 @@ std::string Response(const std::string& body,
                       statusLine);
 }
 
-// Runs "tvcheck <args>" asking the given port, in the C locale.
+// Runs "tvcheck <args>" asking the search service on the given port alone,
+// in the C locale.
 ProgramRun Tvcheck(int port, const std::vector<std::string>& args,
                    const std::string& input = {}) {
   return RunProgramWith(
       args,
       {{"TVCHECK_TEST_SEARCH_HOST", "127.0.0.1:" + std::to_string(port)},
+       {"XDG_CONFIG_HOME", testing::SearchOnlyConfigHome()},
        {"LC_ALL", "C"},
        {"LANG", "C"}},
       input);

@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -97,6 +100,22 @@ inline ShellRun RunShell(const std::string& command) {
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+// An XDG_CONFIG_HOME whose settings file asks the web search alone, for
+// tests of the search that would otherwise also ask Bangumi about every
+// title without a card. Made once per test program; removed at its exit.
+inline std::string SearchOnlyConfigHome() {
+  static const QTemporaryDir* const home = [] {
+    auto* dir = new QTemporaryDir();
+    QDir(dir->path()).mkpath(QStringLiteral("tvcheck"));
+    QFile file(dir->path() + QStringLiteral("/tvcheck/tvcheck.conf"));
+    if (file.open(QIODevice::WriteOnly)) {
+      file.write("[check]\nsources=search\n");
+    }
+    return dir;
+  }();
+  return home->path().toStdString();
 }
 
 // The lines of a text, without their "\n".

@@ -52,6 +52,7 @@ class WatchTest : public ::testing::Test {
 
   std::map<std::string, std::string> Env() const {
     return {{"XDG_DATA_HOME", home_.path().toStdString()},
+            {"XDG_CONFIG_HOME", testing::SearchOnlyConfigHome()},
             {"TVCHECK_TEST_SEARCH_HOST", server_.HostAndPort()},
             {"LC_ALL", "C"}};
   }

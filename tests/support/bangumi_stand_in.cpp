@@ -55,6 +55,10 @@ std::string JsonResponse(int status, const Json& body) {
                           std::string(ReasonPhrase(status)));
 }
 
+std::string RawJsonResponse(const std::string& body) {
+  return HttpResponse(body, {"Content-Type: application/json"});
+}
+
 // The description's ErrorDetail.
 std::string ErrorResponse(int status, std::string_view description,
                           std::string_view path) {
@@ -71,6 +75,21 @@ Json Number(double value) {
   if (std::modf(value, &whole) == 0 && std::abs(whole) < 1e15)
     return static_cast<long long>(whole);
   return value;
+}
+
+Json InfoboxJson(const StandInSubject& subject) {
+  Json infobox = Json::array();
+  if (!subject.nameCn.empty()) {
+    infobox.push_back({{"key", "中文名"}, {"value", subject.nameCn}});
+  }
+  if (!subject.aliases.empty()) {
+    Json aliases = Json::array();
+    for (const std::string& alias : subject.aliases) {
+      aliases.push_back({{"v", alias}});
+    }
+    infobox.push_back({{"key", "别名"}, {"value", aliases}});
+  }
+  return infobox;
 }
 
 Json SubjectJson(const StandInSubject& subject) {
@@ -93,7 +112,7 @@ Json SubjectJson(const StandInSubject& subject) {
         {"medium", ""},
         {"small", ""},
         {"grid", ""}}},
-      {"infobox", Json::array()},
+      {"infobox", InfoboxJson(subject)},
       {"volumes", 0},
       {"eps", subject.eps},
       {"total_episodes", subject.totalEpisodes},
@@ -201,8 +220,11 @@ std::string Search(const std::vector<StandInSubject>& subjects,
     const bool typeWanted =
         types.empty() ||
         std::find(types.begin(), types.end(), subject.type) != types.end();
-    const bool named = subject.name.find(keyword) != std::string::npos ||
-                       subject.nameCn.find(keyword) != std::string::npos;
+    bool named = subject.name.find(keyword) != std::string::npos ||
+                 subject.nameCn.find(keyword) != std::string::npos;
+    for (const std::string& alias : subject.aliases) {
+      named |= alias.find(keyword) != std::string::npos;
+    }
     if (typeWanted && named) found.push_back(&subject);
   }
   Json data = Json::array();
@@ -229,6 +251,7 @@ std::string NotFound(const StandInRequest& request) {
 }
 
 std::string OneSubject(const std::vector<StandInSubject>& subjects,
+                       const StandInQuirks& quirks,
                        const StandInRequest& request) {
   const std::string_view idText =
       std::string_view(request.path)
@@ -238,9 +261,39 @@ std::string OneSubject(const std::vector<StandInSubject>& subjects,
       std::from_chars(idText.data(), idText.data() + idText.size(), id);
   if (error != std::errc() || end != idText.data() + idText.size() || id < 1)
     throw BadRequest("subject_id must be an integer from 1");
+  if (const auto merged = quirks.merged.find(id);
+      merged != quirks.merged.end()) {
+    return HttpResponse(
+        "", {"Location: /v0/subjects/" + std::to_string(merged->second)},
+        "HTTP/1.1 302 Found");
+  }
+  if (const auto body = quirks.subjectBodies.find(id);
+      body != quirks.subjectBodies.end()) {
+    return RawJsonResponse(body->second);
+  }
   const StandInSubject* subject = FindSubject(subjects, id);
   if (subject == nullptr) return NotFound(request);
   return JsonResponse(200, SubjectJson(*subject));
+}
+
+// A page of the episodes of a recorded answer, as the live server cuts it:
+// of one type when asked, from offset, at most limit.
+std::string RecordedEpisodes(const std::string& recorded, long long type,
+                             long long limit, long long offset) {
+  const Json all = Json::parse(recorded);
+  Json listed = Json::array();
+  for (const Json& episode : all.at("data")) {
+    if (type < 0 || episode.at("type").get<long long>() == type) {
+      listed.push_back(episode);
+    }
+  }
+  Json data = Json::array();
+  for (long long i = offset;
+       i < static_cast<long long>(listed.size()) && i < offset + limit; ++i) {
+    data.push_back(listed[static_cast<std::size_t>(i)]);
+  }
+  return JsonResponse(200, Page(static_cast<long long>(listed.size()), limit,
+                                offset, std::move(data)));
 }
 
 std::string Episodes(const std::vector<StandInSubject>& subjects,
@@ -254,7 +307,17 @@ std::string Episodes(const std::vector<StandInSubject>& subjects,
   const long long limit = IntegerParameter(
       request, "limit", kEpisodeLimitDefault, 1, kEpisodeLimitMax);
   const long long offset =
-      IntegerParameter(request, "offset", 0, 0, kUnbounded);
+      quirks.ignoreOffset
+          ? 0
+          : IntegerParameter(request, "offset", 0, 0, kUnbounded);
+  if (quirks.episodeStatus != 0) {
+    return ErrorResponse(quirks.episodeStatus, "the stand-in was told so",
+                         request.target);
+  }
+  if (const auto body = quirks.episodeBodies.find(subjectId);
+      body != quirks.episodeBodies.end()) {
+    return RecordedEpisodes(body->second, type, limit, offset);
+  }
   const StandInSubject* subject = FindSubject(subjects, subjectId);
   if (subject == nullptr) return NotFound(request);
   std::vector<const StandInEpisode*> listed;
@@ -347,10 +410,12 @@ std::string AnswerBangumiRequest(const std::vector<StandInSubject>& subjects,
                : ErrorResponse(405, "method not allowed", request.target);
   };
   try {
-    if (request.path == "/v0/search/subjects")
+    if (request.path == "/v0/search/subjects") {
+      if (quirks.searchBody) return RawJsonResponse(*quirks.searchBody);
       return only("POST", [&] { return Search(subjects, request); });
+    }
     if (request.path.rfind("/v0/subjects/", 0) == 0)
-      return only("GET", [&] { return OneSubject(subjects, request); });
+      return only("GET", [&] { return OneSubject(subjects, quirks, request); });
     if (request.path == "/v0/episodes")
       return only("GET", [&] { return Episodes(subjects, quirks, request); });
     return NotFound(request);

@@ -8,6 +8,7 @@
 #define TVCHECK_TESTS_SUPPORT_BANGUMI_STAND_IN_H_
 
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -49,6 +50,8 @@ struct StandInSubject {
   int eps = 0;
   int totalEpisodes = 0;
   std::vector<StandInEpisode> episodes{};
+  // Answered as the infobox's 别名, and found by the search like a name.
+  std::vector<std::string> aliases{};
 };
 
 // How the stand-in departs from answering plainly, for tests of a client.
@@ -57,6 +60,22 @@ struct StandInQuirks {
   int everyStatus = 0;
   // Set: every episode page claims this total instead of the true one.
   std::optional<long long> episodeTotal{};
+  // Every episode page is the first, whatever offset was asked for.
+  bool ignoreOffset = false;
+  // Set: every search is answered with this body (a recorded answer, say).
+  std::optional<std::string> searchBody{};
+  // Merged subjects: GET /v0/subjects/FIRST answers 302 to the second's
+  // address, as the live server does.
+  std::map<long long, long long> merged{};
+  // Bodies of GET /v0/subjects/ID to answer as they are (recorded ones).
+  std::map<long long, std::string> subjectBodies{};
+  // Episode pages of a subject cut from this body of every episode of it
+  // (a recorded answer): filtered by type and paged, each episode's JSON
+  // kept as it is.
+  std::map<long long, std::string> episodeBodies{};
+  // Set: GET /v0/episodes answers this status (with an error body) while
+  // searches and subjects are answered.
+  int episodeStatus = 0;
 };
 
 // A day written as the API writes air dates: "YYYY-MM-DD".

@@ -340,8 +340,10 @@ TEST_F(MainWindowTest, WindowAndCommandLineShowTheSameOutcome) {
     shown.replace('\n', ' ');
 
     const testing::ProgramRun run = testing::RunProgramWith(
-        {"check", "测试"}, {{"TVCHECK_TEST_SEARCH_HOST",
-                             "127.0.0.1:" + std::to_string(server.Port())}});
+        {"check", "测试"},
+        {{"TVCHECK_TEST_SEARCH_HOST",
+          "127.0.0.1:" + std::to_string(server.Port())},
+         {"XDG_CONFIG_HOME", testing::SearchOnlyConfigHome()}});
     EXPECT_EQ(run.out, "测试\t" + shown.toStdString() + "\n") << run.err;
   }
 }
