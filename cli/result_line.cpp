@@ -1,9 +1,11 @@
 #include "cli/result_line.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include "check/source_check.h"
 #include "cli/arguments.h"
+#include "text/inert_text.h"
 
 namespace tvcheck::cli {
 namespace {
@@ -14,6 +16,28 @@ QJsonValue SubjectJson(const std::optional<SubjectInfo>& subject) {
                      {"name", QString::fromStdString(subject->name)},
                      {"name_cn", QString::fromStdString(subject->nameCn)},
                      {"url", QString::fromStdString(subject->url)}};
+}
+
+QJsonArray SourcesJson(const std::vector<SourceRecord>& records) {
+  QJsonArray sources;
+  for (const SourceRecord& record : records) {
+    QJsonObject object{
+        {"source", QString::fromUtf8(SourceName(record.source).data())},
+        {"outcome", QString::fromUtf8(SourceResultName(record.result).data())},
+        {"message", record.result == SourceResult::kAnswered
+                        ? QJsonValue(QJsonValue::Null)
+                        : QJsonValue(QString::fromStdString(record.message))},
+    };
+    if (record.source == Source::kBangumi) {
+      QJsonArray candidates;
+      for (const SubjectInfo& candidate : record.candidates) {
+        candidates.append(SubjectJson(candidate));
+      }
+      object.insert("candidates", candidates);
+    }
+    sources.append(object);
+  }
+  return sources;
 }
 
 }  // namespace
@@ -52,11 +76,13 @@ QJsonObject ResultJson(const TitleResult& result) {
       {"subject", SubjectJson(result.details.subject)},
       {"nextEpisode", TextOrNull(result.details.nextEpisode)},
       {"nextAirDate", TextOrNull(result.details.nextAirDate)},
+      {"sources", SourcesJson(result.sources)},
   };
 }
 
 std::string ResultLine(const TitleResult& result, const std::string& change) {
-  std::string line = result.title + "\t" + ShownText(result);
+  // A title typed with a TAB or a line break keeps the line's columns.
+  std::string line = InertText(result.title) + "\t" + ShownText(result);
   if (!change.empty()) line += "\t" + change;
   return line + "\n";
 }

@@ -21,7 +21,10 @@ QJsonValue TextOrNull(const std::optional<std::string>& text);
 
 // title, outcome, status, episode, message (null without one), source
 // ("search", "bangumi" or null), subject ({"id", "name", "name_cn", "url"} or
-// null), nextEpisode and nextAirDate (or null).
+// null), nextEpisode and nextAirDate (or null), and sources: one object per
+// source asked, in order, with source, outcome ("answered", "unknown",
+// "failed", "blocked") and message (null when it answered), Bangumi's with
+// candidates (subjects as in subject).
 QJsonObject ResultJson(const TitleResult& result);
 
 // "<title>\t<result>" plus "\t<change>" when change is not empty, and "\n".

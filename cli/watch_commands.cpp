@@ -126,7 +126,7 @@ int Run(const Arguments& args, const SourcePlan& plan,
     } else {
       Print(stdout, ResultLine(item.result, item.change));
     }
-    if (args.notify && !item.change.empty()) {
+    if (args.notify && item.news) {
       const std::optional<QString> failed =
           Notify(QString::fromStdString(item.result.title),
                  QString::fromStdString(NotificationBody(item)));

@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "bangumi/subject.h"
 #include "check/check_command.h"
+#include "frontend/episode_value.h"
 #include "frontend/whole_file.h"
 #include "frontend/xdg_paths.h"
 
@@ -34,6 +36,9 @@ const QString kSourceKey = QStringLiteral("source");
 const QString kSubjectIdKey = QStringLiteral("subjectId");
 const QString kNextEpisodeKey = QStringLiteral("nextEpisode");
 const QString kNextAirDateKey = QStringLiteral("nextAirDate");
+const QString kNumberingKey = QStringLiteral("numbering");
+const QString kCandidatesKey = QStringLiteral("candidates");
+const QString kSortNumbering = QStringLiteral("sort");
 
 // Beyond 2^53 a JSON number no longer holds every whole number.
 constexpr double kMaxSubjectId = 9007199254740992.0;
@@ -143,7 +148,44 @@ std::optional<QString> ParseSourceFields(WatchEntry& entry, qsizetype index) {
       return EntryPlace(index, *key) + "应为字符串或 null";
     }
   }
+  const QJsonValue numbering = entry.fields.value(kNumberingKey);
+  if (numbering == kSortNumbering) {
+    entry.sortNumbering = true;
+  } else if (!numbering.isNull() && !numbering.isUndefined()) {
+    return EntryPlace(index, kNumberingKey) + "应为 null 或 \"sort\"";
+  }
+  const QJsonValue candidates = entry.fields.value(kCandidatesKey);
+  if (candidates.isArray()) {
+    for (const QJsonValue& item : candidates.toArray()) {
+      const QJsonObject object = item.toObject();
+      const double given = object.value(QStringLiteral("id")).toDouble(0);
+      if (given < 1 || given > kMaxSubjectId ||
+          given != static_cast<double>(static_cast<long long>(given))) {
+        continue;
+      }
+      const auto number = static_cast<long long>(given);
+      entry.candidates.push_back(
+          {number,
+           object.value(QStringLiteral("name")).toString().toStdString(),
+           object.value(QStringLiteral("name_cn")).toString().toStdString(),
+           bangumi::SubjectUrl(number)});
+    }
+  } else if (!candidates.isNull() && !candidates.isUndefined()) {
+    return EntryPlace(index, kCandidatesKey) + "应为数组或 null";
+  }
   return std::nullopt;
+}
+
+QJsonValue CandidatesValue(const std::vector<SubjectInfo>& candidates) {
+  if (candidates.empty()) return QJsonValue::Null;
+  QJsonArray array;
+  for (const SubjectInfo& candidate : candidates) {
+    array.append(QJsonObject{
+        {QStringLiteral("id"), static_cast<qint64>(candidate.id)},
+        {QStringLiteral("name"), QString::fromStdString(candidate.name)},
+        {QStringLiteral("name_cn"), QString::fromStdString(candidate.nameCn)}});
+  }
+  return array;
 }
 
 QJsonValue TextOrNull(const std::optional<std::string>& text) {
@@ -364,6 +406,9 @@ QByteArray SerializeWatchList(const WatchList& list) {
                         : QJsonValue(QJsonValue::Null);
     object[kNextEpisodeKey] = TextOrNull(entry.nextEpisode);
     object[kNextAirDateKey] = TextOrNull(entry.nextAirDate);
+    object[kNumberingKey] = entry.sortNumbering ? QJsonValue(kSortNumbering)
+                                                : QJsonValue(QJsonValue::Null);
+    object[kCandidatesKey] = CandidatesValue(entry.candidates);
     entries.append(object);
   }
   QJsonObject top = list.fields;
@@ -467,7 +512,13 @@ std::string DescribeChange(const WatchEntry& stored,
   const bool bothCards = old != CheckOutcomeKind::kNoCard &&
                          result.kind != CheckOutcomeKind::kNoCard;
   if (bothCards && stored.episode != result.episode) {
-    return stored.episode + std::string(kArrow) + result.episode;
+    std::string change = stored.episode + std::string(kArrow) + result.episode;
+    const std::optional<Source> source = result.details.source;
+    if (stored.source && source && *stored.source != *source) {
+      change += *source == Source::kBangumi ? "（来源：Bangumi）"
+                                            : "（来源：网页搜索）";
+    }
+    return change;
   }
   const std::string before = ShownByKind(old, stored.status, stored.episode);
   const std::string after =
@@ -476,8 +527,35 @@ std::string DescribeChange(const WatchEntry& stored,
   return before + std::string(kArrow) + after;
 }
 
+bool IsNews(const WatchEntry& stored, const TitleResult& result) {
+  const auto answered = [](CheckOutcomeKind kind) {
+    return kind == CheckOutcomeKind::kAiring ||
+           kind == CheckOutcomeKind::kFinished;
+  };
+  if (!answered(result.kind)) return false;
+  const bool storedAnswer = stored.outcome && answered(*stored.outcome);
+  if (!storedAnswer) {
+    // The first answer, unless the title was already known without one.
+    return !stored.outcome || *stored.outcome != CheckOutcomeKind::kNoCard ||
+           EpisodeValue(result.episode).has_value();
+  }
+  // Numbers of another numbering cannot be compared with the new ones.
+  if (stored.source == Source::kBangumi && !stored.sortNumbering &&
+      result.details.source == Source::kBangumi) {
+    return false;
+  }
+  if (result.kind == CheckOutcomeKind::kFinished &&
+      stored.outcome != CheckOutcomeKind::kFinished) {
+    return true;
+  }
+  const std::optional<double> after = EpisodeValue(result.episode);
+  const std::optional<double> before = EpisodeValue(stored.episode);
+  return after && (!before || *after > *before);
+}
+
 std::string RecordResult(WatchList& list, const TitleResult& result,
-                         const QDateTime& now) {
+                         const QDateTime& now,
+                         std::optional<long long> askedPin) {
   if (!GotAnswer(result.kind)) return "";
   WatchEntry* entry = list.Find(result.title);
   if (entry == nullptr) return "";
@@ -490,9 +568,21 @@ std::string RecordResult(WatchList& list, const TitleResult& result,
   entry->source = details.source;
   entry->nextEpisode = details.nextEpisode;
   entry->nextAirDate = details.nextAirDate;
-  // Pinned once, by the first answer Bangumi gave; changed only by hand.
-  if (!entry->subjectId && details.subject) {
-    entry->subjectId = details.subject->id;
+  entry->sortNumbering = details.source == Source::kBangumi;
+  entry->candidates.clear();
+  for (const SourceRecord& record : result.sources) {
+    entry->candidates.insert(entry->candidates.end(), record.candidates.begin(),
+                             record.candidates.end());
+  }
+  if (details.subject) {
+    // Pinned by the first answer Bangumi gave, and moved only when the
+    // pinned subject itself answered as another (merged into it).
+    if (!entry->subjectId) {
+      entry->subjectId = details.subject->id;
+    } else if (askedPin && entry->subjectId == askedPin &&
+               details.subject->id != *askedPin) {
+      entry->subjectId = details.subject->id;
+    }
   }
   if (!change.empty()) {
     entry->lastChanged = when;

@@ -4,7 +4,8 @@
 //     "status": "更新至：", "episode": "第12集",
 //     "lastChecked": "2026-12-13T10:00:00Z", "lastChanged": "...",
 //     "source": "bangumi", "subjectId": 975, "nextEpisode": "第13集",
-//     "nextAirDate": "2026-12-20"}]}
+//     "nextAirDate": "2026-12-20", "numbering": "sort",
+//     "candidates": [{"id": 8, "name": "...", "name_cn": "..."}]}]}
 // Keys this program does not know, at the top and in each entry, survive a
 // rewrite. The file is only ever replaced whole (write a temporary, rename it
 // over), under a lock file beside it, so that two processes never lose each
@@ -19,11 +20,13 @@
 // that is not null or an ISO 8601 time (one without an offset counts as
 // UTC); a "source" that is not null, "search" or "bangumi"; a "subjectId"
 // that is not null or a whole number above 0; a "nextEpisode" or
-// "nextAirDate" that is not null or a string. An empty file, or one of only
-// white space, is an empty list: there is nothing in it to lose. Fields that
-// only a hand could leave at odds (an outcome without a "lastChecked", a time
-// without an outcome) are accepted as they are: whatever shows an entry copes
-// with any field missing, and the next run fills them in.
+// "nextAirDate" that is not null or a string; a "numbering" that is not null
+// or "sort"; "candidates" that is not null or an array (an item of it that
+// is not an object with a whole "id" above 0 is passed over). An empty file, or
+// one of only white space, is an empty list: there is nothing in it to lose.
+// Fields that only a hand could leave at odds (an outcome without a
+// "lastChecked", a time without an outcome) are accepted as they are: whatever
+// shows an entry copes with any field missing, and the next run fills them in.
 #ifndef TVCHECK_FRONTEND_WATCH_LIST_H_
 #define TVCHECK_FRONTEND_WATCH_LIST_H_
 
@@ -63,6 +66,11 @@ struct WatchEntry {
   // The Bangumi subject the title was pinned to the first time Bangumi
   // answered for it; later checks ask that subject alone.
   std::optional<long long> subjectId;
+  // Whether a Bangumi answer's episode numbers are Bangumi's own (sort);
+  // an older answer numbered them otherwise.
+  bool sortNumbering = false;
+  // The subjects Bangumi offered when the last check found no series.
+  std::vector<SubjectInfo> candidates;
   QJsonObject fields;  // the entry as read, unknown keys included
 };
 
@@ -145,18 +153,30 @@ std::string ListedNextEpisode(const WatchEntry& entry);
 
 // What changed between the stored entry and a new result, as the third
 // column of a watch run shows it: "首次检测" for an entry never checked,
-// "已完结" when the series has just finished, "第11集 → 第12集" for a new
+// "已完结" when the series has just finished, "第11集 → 第12集" for another
 // episode, "<status><episode> → <status><episode>" for another change (the
-// not-found message standing for a page without a card), "" for none. A
-// failed check changes nothing.
+// not-found message standing for a page without a card), "" for none; an
+// episode that another source gave says so ("第1089集 → 第1088集（来源：
+// Bangumi）"). A failed check changes nothing.
 std::string DescribeChange(const WatchEntry& stored, const TitleResult& result);
+
+// Whether the result is news worth a notification against the stored entry:
+// the first answer, a series newly finished, or an episode further on (a
+// greater number, whichever source gave it). A lower number, an unknown
+// title, a failure, or the first Bangumi answer numbered as Bangumi numbers
+// episodes after one numbered otherwise is not.
+bool IsNews(const WatchEntry& stored, const TitleResult& result);
 
 // Records a result into the entry of its title, if that is still listed:
 // lastChecked becomes now (to the second) and, when DescribeChange sees a
 // change, lastChanged too, and the outcome and labels become the result's.
-// A failed check records nothing. Returns the change text, "" for none.
+// The first Bangumi answer pins the entry to its subject; when the check
+// asked the pinned subject askedPin and Bangumi answered with another (a
+// merged subject's redirect), the pin moves to it. A failed check records
+// nothing. Returns the change text, "" for none.
 std::string RecordResult(WatchList& list, const TitleResult& result,
-                         const QDateTime& now);
+                         const QDateTime& now,
+                         std::optional<long long> askedPin = std::nullopt);
 
 }  // namespace tvcheck
 

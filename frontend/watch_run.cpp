@@ -20,6 +20,7 @@ constexpr auto kSaveEvery = std::chrono::seconds(2);
 struct Checked {
   WatchRunItem item;
   QDateTime at;
+  std::optional<long long> pin;  // the subject asked, when pinned
 };
 
 // Merges the results into the file as it is now, then reports them.
@@ -32,12 +33,15 @@ std::optional<WatchListError> Save(const WatchListFile& file,
         bool anyRecorded = false;
         for (Checked& checked : pending) {
           WatchRunItem& item = checked.item;
-          if (const WatchEntry* stored = list.Find(item.result.title);
-              stored != nullptr && stored->outcome.has_value()) {
-            item.previousStatus = stored->status;
-            item.previousEpisode = stored->episode;
+          if (const WatchEntry* stored = list.Find(item.result.title)) {
+            item.news = IsNews(*stored, item.result);
+            if (stored->outcome.has_value()) {
+              item.previousStatus = stored->status;
+              item.previousEpisode = stored->episode;
+            }
           }
-          item.change = RecordResult(list, item.result, checked.at);
+          item.change =
+              RecordResult(list, item.result, checked.at, checked.pin);
           anyRecorded |= GotAnswer(item.result.kind);
         }
         return anyRecorded;
@@ -76,6 +80,7 @@ std::optional<WatchListError> RunOver(
     Checked checked;
     checked.item.result = hooks.check(titles[i], pins[i]);
     checked.at = QDateTime::currentDateTimeUtc();
+    checked.pin = pins[i];
     pending.push_back(std::move(checked));
 
     const bool last = i + 1 == titles.size();

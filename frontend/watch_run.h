@@ -20,6 +20,7 @@ namespace tvcheck {
 struct WatchRunItem {
   TitleResult result;
   std::string change;  // as DescribeChange gives it; "" for none
+  bool news = false;   // as IsNews says: worth a notification
   // The stored labels before this run; nothing for an entry never checked.
   std::optional<std::string> previousStatus;
   std::optional<std::string> previousEpisode;

@@ -41,9 +41,10 @@ QJsonObject UnknownTopFields(const WatchList& list) {
 }
 
 QJsonObject UnknownEntryFields(const WatchEntry& entry) {
-  return Without(entry.fields, {"title", "outcome", "status", "episode",
-                                "lastChecked", "lastChanged", "source",
-                                "subjectId", "nextEpisode", "nextAirDate"});
+  return Without(entry.fields,
+                 {"title", "outcome", "status", "episode", "lastChecked",
+                  "lastChanged", "source", "subjectId", "nextEpisode",
+                  "nextAirDate", "numbering", "candidates"});
 }
 
 // Every entry listed both ways: one line each, the title first.

@@ -184,12 +184,11 @@ TEST_F(NotifyTest, BangumiAnswerNamesItsSourceInAnEscapedBody) {
   ASSERT_TRUE(onBus.Registered());
   const Finished run = WatchRun();
   EXPECT_EQ(run.exitCode, 1) << run.err;  // 甲 and 乙 are known to nobody
+  // A title known to nobody is no news.
   const std::vector<Received>& received = onBus.service.received;
-  ASSERT_EQ(received.size(), 3u) << run.out;
-  EXPECT_EQ(received[0].summary, "甲");
-  EXPECT_EQ(received[0].body, "请输入正确的电视剧/动漫名\n首次检测");
-  EXPECT_EQ(received[2].summary, "猫和老鼠 <Tom & Jerry>");
-  EXPECT_EQ(received[2].body,
+  ASSERT_EQ(received.size(), 1u) << run.out;
+  EXPECT_EQ(received[0].summary, "猫和老鼠 <Tom & Jerry>");
+  EXPECT_EQ(received[0].body,
             "更新至：第7集\n首次检测\n"
             "来源：Bangumi《猫和老鼠 &lt;Tom &amp; Jerry&gt;》 "
             "https://bgm.tv/subject/77\n"
