@@ -45,32 +45,6 @@ SubjectInfo InfoOf(const bangumi::Subject& subject) {
           bangumi::SubjectUrl(subject.id)};
 }
 
-// What Bangumi's failure says to the user alone, and in a few words.
-void DescribeFailure(const bangumi::LookUp& found, std::string_view base,
-                     SourceRecord& record) {
-  using Failure = bangumi::LookUp::Failure;
-  const std::string reason = InertText(found.reason);
-  switch (found.failure) {
-    case Failure::kHttpError: {
-      const std::string status = "HTTP " + std::to_string(found.httpStatus);
-      record.message = "检测失败：Bangumi 返回错误（" + status + "）。";
-      record.cause = "返回错误（" + status + "）";
-      return;
-    }
-    case Failure::kUnreadable:
-      record.message = std::string(kBangumiUnreadable) + "\n" + reason;
-      record.cause = "回答无法读取";
-      return;
-    case Failure::kNoAnswer:
-    case Failure::kNone:
-      break;
-  }
-  const std::string cause =
-      InertText(FailureCause(found.fetchFailure, found.reason, UrlHost(base)));
-  record.message = std::string(kBangumiUnreachable) + "\n" + cause;
-  record.cause = "无法连接（" + cause + "）";
-}
-
 // "Bangumi 中相近的条目：《名》 https://bgm.tv/subject/ID、…".
 std::string CandidatesLine(const std::vector<SubjectInfo>& candidates) {
   std::string line = "Bangumi 中相近的条目：";
@@ -128,7 +102,9 @@ SourceRecord AskBangumi(CheckView& view, const std::string& title,
       break;
   }
   record.result = SourceResult::kFailed;
-  DescribeFailure(found, plan.bangumi.base, record);
+  FailureWords words = BangumiFailure(found, plan.bangumi.base);
+  record.message = std::move(words.message);
+  record.cause = std::move(words.cause);
   return record;
 }
 
@@ -257,6 +233,28 @@ CheckOutcome CheckSources(CheckView& view, const SourcePlan& plan,
   outcome.sources = std::move(records);
   view.ShowMessage(message);
   return outcome;
+}
+
+FailureWords BangumiFailure(const bangumi::LookUp& found,
+                            std::string_view base) {
+  using Failure = bangumi::LookUp::Failure;
+  switch (found.failure) {
+    case Failure::kHttpError: {
+      const std::string status = "HTTP " + std::to_string(found.httpStatus);
+      return {"检测失败：Bangumi 返回错误（" + status + "）。",
+              "返回错误（" + status + "）"};
+    }
+    case Failure::kUnreadable:
+      return {std::string(kBangumiUnreadable) + "\n" + InertText(found.reason),
+              "回答无法读取"};
+    case Failure::kNoAnswer:
+    case Failure::kNone:
+      break;
+  }
+  const std::string cause =
+      InertText(FailureCause(found.fetchFailure, found.reason, UrlHost(base)));
+  return {std::string(kBangumiUnreachable) + "\n" + cause,
+          "无法连接（" + cause + "）"};
 }
 
 std::string SourceDescription(const AnswerDetails& details) {

@@ -44,6 +44,16 @@ struct SourceCheckOptions {
 CheckOutcome CheckSources(CheckView& view, const SourcePlan& plan,
                           const SourceCheckOptions& options = {});
 
+// What a failed Bangumi look-up says to the user ("检测失败：Bangumi 返回错误
+// （HTTP 503）。", or a first line and its cause on a second), and the cause
+// in a few words for a line under another source's message.
+struct FailureWords {
+  std::string message;
+  std::string cause;
+};
+FailureWords BangumiFailure(const bangumi::LookUp& found,
+                            std::string_view base);
+
 // The labels' description of where an answer came from:
 // "来源：网页搜索", or "来源：Bangumi《name_cn》 https://bgm.tv/subject/ID"
 // and, when the next episode's date is known, a second line

@@ -66,6 +66,19 @@ constexpr CommandInfo kCommands[] = {
      false,
      "以 iCalendar 格式输出追剧列表中已知的下一集播出日期\n"
      "（不发出请求）"},
+    {Command::kWatchPin,
+     "watch pin",
+     {},
+     Titles::kTitleAndSubject,
+     false,
+     "把剧名关联到 Bangumi 条目（编号，或 https://bgm.tv/subject/编号\n"
+     "这样的地址），以后只问这个条目；剧名不在列表中时先加入"},
+    {Command::kWatchUnpin,
+     "watch unpin",
+     {},
+     Titles::kOne,
+     false,
+     "取消剧名与 Bangumi 条目的关联"},
 };
 
 constexpr FlagInfo kFlags[] = {
@@ -74,6 +87,8 @@ constexpr FlagInfo kFlags[] = {
 };
 
 constexpr std::string_view kTitlesInUsage = "剧名…";
+constexpr std::string_view kTitleInUsage = "剧名";
+constexpr std::string_view kSubjectInUsage = "条目";
 
 // The words of a command name: "watch add" -> {"watch", "add"}.
 std::vector<std::string_view> Words(std::string_view name) {
@@ -229,8 +244,17 @@ std::optional<UsageError> ParseOptionsAndTitles(
 
 std::optional<UsageError> FinishTitles(const CommandInfo& info,
                                        Arguments& parsed) {
-  if (info.titles == Titles::kRequired && parsed.titles.empty()) {
+  if (info.titles != Titles::kNone && parsed.titles.empty()) {
     return UsageError{"没有给出剧名"};
+  }
+  if (info.titles == Titles::kTitleAndSubject && parsed.titles.size() == 1) {
+    return UsageError{"剧名之后需要 Bangumi 条目的编号或地址"};
+  }
+  const std::size_t most = info.titles == Titles::kOne               ? 1
+                           : info.titles == Titles::kTitleAndSubject ? 2
+                                                                     : 0;
+  if (most != 0 && parsed.titles.size() > most) {
+    return UsageError{"多余的参数“" + parsed.titles[most] + "”"};
   }
   if (info.titlesFromStdin && parsed.titles.size() == 1 &&
       parsed.titles[0] == "-") {
@@ -354,10 +378,20 @@ std::vector<std::string> SynopsisLines() {
   for (const CommandInfo& info : kCommands) {
     const std::string start =
         "tvcheck " + std::string(info.words) + " " + OptionsInUsage(info);
-    if (info.titles == Titles::kRequired) {
-      lines.push_back(start + "[--] " + std::string(kTitlesInUsage));
-    } else {
-      lines.push_back(start.substr(0, start.size() - 1));
+    switch (info.titles) {
+      case Titles::kRequired:
+        lines.push_back(start + "[--] " + std::string(kTitlesInUsage));
+        break;
+      case Titles::kOne:
+        lines.push_back(start + "[--] " + std::string(kTitleInUsage));
+        break;
+      case Titles::kTitleAndSubject:
+        lines.push_back(start + "[--] " + std::string(kTitleInUsage) + " " +
+                        std::string(kSubjectInUsage));
+        break;
+      case Titles::kNone:
+        lines.push_back(start.substr(0, start.size() - 1));
+        break;
     }
     if (info.titlesFromStdin) lines.push_back(start + "-");
   }

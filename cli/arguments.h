@@ -32,6 +32,8 @@ enum class Command {
   kWatchList,
   kWatchRun,
   kWatchCalendar,
+  kWatchPin,
+  kWatchUnpin,
 };
 
 struct Arguments {
@@ -42,7 +44,8 @@ struct Arguments {
   // check --source: the one source to ask ("search" or "bangumi"); none:
   // the sources of the settings file.
   std::optional<std::string> source;
-  // UTF-8, as given; for check a lone "-" means: read them from stdin.
+  // UTF-8, as given; for check a lone "-" means: read them from stdin. For
+  // watch pin, the title and then the subject.
   std::vector<std::string> titles;
   bool titlesFromStdin = false;
 };
@@ -69,8 +72,13 @@ struct OptionInfo {
   std::string_view help;  // Chinese; "\n" where --help breaks the line
 };
 
-// Whether a command takes titles after its options.
-enum class Titles { kNone, kRequired };
+// What a command takes after its options.
+enum class Titles {
+  kNone,
+  kRequired,         // one title or more
+  kOne,              // exactly one title
+  kTitleAndSubject,  // a title, then a Bangumi subject's number or address
+};
 
 struct CommandInfo {
   Command command;

@@ -117,6 +117,9 @@ int RunCommandLine(int argc, char** argv, const Services& services) {
   if (args.command == Command::kWatchRun) {
     return RunWatchCommand(args, PlanFor(args, services));
   }
+  if (args.command == Command::kWatchPin) {
+    return RunWatchCommand(args, MakePlan(services, {Source::kBangumi}));
+  }
   // add, remove, list and calendar ask no service.
   return RunWatchCommand(args, SourcePlan{});
 }

@@ -11,6 +11,7 @@
 #include "cli/watch_listing.h"
 #include "frontend/calendar.h"
 #include "frontend/notifier.h"
+#include "frontend/subject_pin.h"
 #include "frontend/title_check.h"
 #include "frontend/watch_list.h"
 #include "frontend/watch_run.h"
@@ -120,6 +121,7 @@ int Run(const Arguments& args, const SourcePlan& plan,
     if (args.json) {
       QJsonObject object = ResultJson(item.result);
       object.insert("changed", !item.change.empty());
+      object.insert("news", item.news);
       object.insert("previousStatus", TextOrNull(item.previousStatus));
       object.insert("previousEpisode", TextOrNull(item.previousEpisode));
       Print(stdout, JsonLine(object));
@@ -144,6 +146,44 @@ int Run(const Arguments& args, const SourcePlan& plan,
   return ExitStatusFor(anyNoCard, anyFailed);
 }
 
+// Pins the entry to a subject after asking Bangumi for it; the exit status
+// is check's: 1 for a subject that cannot be the series, 2 when Bangumi
+// could not say.
+int Pin(const Arguments& args, const SourcePlan& plan,
+        const WatchListFile& file) {
+  const PinOutcome outcome =
+      PinTitle(file, args.titles[0], args.titles[1], plan.bangumi);
+  switch (outcome.kind) {
+    case PinOutcome::Kind::kPinned:
+      Print(stdout, outcome.message + "\n");
+      return 0;
+    case PinOutcome::Kind::kBadReference:
+      Print(stderr, "tvcheck: " + outcome.message + "\n");
+      return kExitUsage;
+    case PinOutcome::Kind::kNoSubject:
+    case PinOutcome::Kind::kNotASeries:
+      Print(stderr, "tvcheck: " + outcome.message + "\n");
+      return kExitSomeNoCard;
+    case PinOutcome::Kind::kFailed:
+      Print(stderr, "tvcheck: " + outcome.message + "\n");
+      return kExitFetchFailed;
+    case PinOutcome::Kind::kWatchList:
+      break;
+  }
+  Print(stderr, "tvcheck: " + outcome.message + "\n");
+  return kExitWatchList;
+}
+
+int Unpin(const Arguments& args, const WatchListFile& file) {
+  const PinOutcome outcome = UnpinTitle(file, args.titles[0]);
+  if (outcome.kind == PinOutcome::Kind::kWatchList) {
+    Print(stderr, "tvcheck: " + outcome.message + "\n");
+    return kExitWatchList;
+  }
+  Print(stdout, outcome.message + "\n");
+  return 0;
+}
+
 }  // namespace
 
 int RunWatchCommand(const Arguments& args, const SourcePlan& plan) {
@@ -158,6 +198,10 @@ int RunWatchCommand(const Arguments& args, const SourcePlan& plan) {
       return Run(args, plan, file);
     case Command::kWatchCalendar:
       return Calendar(file);
+    case Command::kWatchPin:
+      return Pin(args, plan, file);
+    case Command::kWatchUnpin:
+      return Unpin(args, file);
     default:
       return kExitUsage;
   }

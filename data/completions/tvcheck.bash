@@ -72,7 +72,7 @@ _tvcheck()
     local command=${words[1]} first=2
     if [[ $command == watch ]]; then
         if ((cword == 2)); then
-            COMPREPLY=($(compgen -W 'add remove list run calendar' -- "$cur"))
+            COMPREPLY=($(compgen -W 'add remove list run calendar pin unpin' -- "$cur"))
             return
         fi
         command+=" ${words[2]}" first=3
@@ -83,7 +83,8 @@ _tvcheck()
         check) options='--json --interval --source' ;;
         'watch list') options='--json' ;;
         'watch run') options='--notify --json --interval' ;;
-        'watch add' | 'watch remove' | 'watch calendar') options= ;;
+        'watch add' | 'watch remove' | 'watch calendar' | 'watch pin' | 'watch unpin')
+            options= ;;
         *) return ;;
     esac
 
@@ -102,7 +103,7 @@ _tvcheck()
         return
     fi
 
-    if [[ $command == 'watch remove' ]]; then
+    if [[ $command == 'watch remove' || $command == 'watch unpin' ]]; then
         local typed title
         typed=$(_tvcheck_dequote "$cur")
         while IFS= read -r title; do

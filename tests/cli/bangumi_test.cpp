@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/check/page_fixtures.h"
+#include "tests/cli/bangumi_cli_fixture.h"
 #include "tests/cli/program_run.h"
 #include "tests/support/bangumi_stand_in.h"
 #include "tests/support/scripted_server.h"
@@ -79,83 +80,14 @@ QJsonObject Json(const std::string& line) {
   return doc.object();
 }
 
-// A JSON value as text for comparisons: strings bare, null as "null".
-std::string Text(const QJsonValue& value) {
-  if (value.isNull() || value.isUndefined()) return "null";
-  if (value.isString()) return value.toString().toStdString();
-  if (value.isDouble()) return std::to_string(value.toInteger());
-  return QJsonDocument(value.toObject())
-      .toJson(QJsonDocument::Compact)
-      .toStdString();
-}
+using testing::Text;
 
-class BangumiCliTest : public ::testing::Test {
+class BangumiCliTest : public testing::CliWithBothSources {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(data_.isValid());
-    ASSERT_TRUE(config_.isValid());
+    CliWithBothSources::SetUp();
+    bangumi_.SetSubjects(Subjects());
   }
-
-  std::map<std::string, std::string> Env() const {
-    return {{"XDG_DATA_HOME", data_.path().toStdString()},
-            {"XDG_CONFIG_HOME", config_.path().toStdString()},
-            {"TVCHECK_TEST_SEARCH_HOST",
-             "127.0.0.1:" + std::to_string(search_.Port())},
-            {"TVCHECK_TEST_BANGUMI_BASE", bangumi_.Base()},
-            {"TVCHECK_TEST_TODAY", kToday},
-            {"LC_ALL", "C"}};
-  }
-
-  ProgramRun Tvcheck(const std::vector<std::string>& args) const {
-    return testing::RunProgramWith(args, Env());
-  }
-
-  QString SettingsFile() const {
-    return config_.path() + QStringLiteral("/tvcheck/tvcheck.conf");
-  }
-  void WriteSettings(const std::string& text) const {
-    QDir().mkpath(config_.path() + QStringLiteral("/tvcheck"));
-    QFile file(SettingsFile());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString(text));
-  }
-
-  QString ListPath() const {
-    return data_.path() + QStringLiteral("/tvcheck/watchlist.json");
-  }
-  // The entries as the file holds them, keys and all.
-  QJsonArray StoredEntries() const {
-    QFile file(ListPath());
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return QJsonDocument::fromJson(file.readAll())
-        .object()
-        .value("entries")
-        .toArray();
-  }
-  void WriteList(const QJsonArray& entries) const {
-    QDir().mkpath(data_.path() + QStringLiteral("/tvcheck"));
-    QFile file(ListPath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(QJsonObject{{"version", 1}, {"entries", entries}})
-                   .toJson());
-  }
-
-  // The stand-in's requests from the index on, as "METHOD target".
-  std::vector<std::string> BangumiRequestsFrom(std::size_t first) const {
-    std::vector<std::string> lines;
-    const auto requests = bangumi_.Requests();
-    for (std::size_t i = first; i < requests.size(); ++i) {
-      lines.push_back(requests[i].method + " " + requests[i].target);
-    }
-    return lines;
-  }
-
-  QTemporaryDir data_;
-  QTemporaryDir config_;
-  // No card unless a test says otherwise, so that Bangumi is asked.
-  ScriptedServer search_{{testing::Utf8Page(testing::PageWithoutCard())},
-                         ScriptedServer::Always()};
-  BangumiStandIn bangumi_{Subjects()};
 };
 
 // What check prints for a title the search has no card for and Bangumi

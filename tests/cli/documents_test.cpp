@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -44,14 +45,23 @@ std::vector<Manual> Manuals() {
        "SYNOPSIS",
        "COMMANDS",
        "OPTIONS",
-       {{"秒", "SECONDS"}, {"剧名…", "TITLE..."}}},
+       {{"秒", "SECONDS"},
+        {"剧名…", "TITLE..."},
+        {"剧名", "TITLE"},
+        {"条目", "SUBJECT"}}},
       {"Chinese", dir + "/zh_CN/man1/tvcheck.1", "概述", "命令", "选项", {}},
   };
 }
 
+// Longer words first, so that "剧名…" is replaced before "剧名".
 std::string Replaced(std::string text,
                      const std::map<std::string, std::string>& words) {
-  for (const auto& [from, to] : words) {
+  std::vector<std::pair<std::string, std::string>> ordered(words.begin(),
+                                                           words.end());
+  std::ranges::stable_sort(ordered, [](const auto& a, const auto& b) {
+    return a.first.size() > b.first.size();
+  });
+  for (const auto& [from, to] : ordered) {
     for (std::size_t at = text.find(from); at != std::string::npos;
          at = text.find(from, at + to.size())) {
       text.replace(at, from.size(), to);
@@ -170,8 +180,13 @@ TEST_P(ManualTest, AgreesWithTheHelp) {
 
   std::vector<std::string> commands;
   for (const std::string& tag : Tags(Section(page, manual.commands))) {
-    // "watch add TITLE...": the words before the placeholder.
-    std::string words = Replaced(tag, {{"TITLE...", ""}, {"剧名…", ""}});
+    // "watch add TITLE...": the words before the placeholders.
+    std::string words = Replaced(tag, {{"TITLE...", ""},
+                                       {"剧名…", ""},
+                                       {"SUBJECT", ""},
+                                       {"TITLE", ""},
+                                       {"条目", ""},
+                                       {"剧名", ""}});
     commands.push_back(words.substr(0, words.find_last_not_of(' ') + 1));
   }
   EXPECT_THAT(commands, UnorderedElementsAreArray(TableCommands()));

@@ -1,0 +1,97 @@
+#include "frontend/subject_pin.h"
+
+#include "bangumi/subject.h"
+#include "check/source_check.h"
+#include "text/inert_text.h"
+
+namespace tvcheck {
+namespace {
+
+// Bangumi's subject types, as its own pages name them.
+std::string TypeName(int type) {
+  switch (type) {
+    case 1:
+      return "书籍";
+    case 3:
+      return "音乐";
+    case 4:
+      return "游戏";
+    default:
+      return "类型 " + std::to_string(type);
+  }
+}
+
+std::string Named(const bangumi::Subject& subject) {
+  return "《" +
+         InertText(subject.nameCn.empty() ? subject.name : subject.nameCn) +
+         "》";
+}
+
+PinOutcome Edit(const WatchListFile& file,
+                const std::function<std::string(WatchList&)>& change) {
+  std::string said;
+  const auto error = file.Update([&](WatchList& list) {
+    said = change(list);
+    return true;
+  });
+  if (error) {
+    return {PinOutcome::Kind::kWatchList, error->message.toStdString(), 0};
+  }
+  return {PinOutcome::Kind::kPinned, said, 0};
+}
+
+}  // namespace
+
+PinOutcome PinTitle(const WatchListFile& file, const std::string& title,
+                    const std::string& reference,
+                    const bangumi::Settings& settings) {
+  using Kind = PinOutcome::Kind;
+  const std::optional<long long> id = bangumi::ParseSubjectReference(reference);
+  if (!id) {
+    return {Kind::kBadReference,
+            "“" + InertText(reference) +
+                "”不是 Bangumi 条目的编号或地址（如 455981 或 "
+                "https://bgm.tv/subject/455981）",
+            0};
+  }
+  const bangumi::LookUp found = bangumi::AskSubject(*id, settings);
+  if (found.kind == bangumi::LookUp::Kind::kUnknown) {
+    return {Kind::kNoSubject, "Bangumi 上没有条目 " + std::to_string(*id), 0};
+  }
+  if (found.kind == bangumi::LookUp::Kind::kFailed) {
+    std::string message = BangumiFailure(found, settings.base).message;
+    for (char& c : message) {
+      if (c == '\n') c = ' ';
+    }
+    return {Kind::kFailed, message, 0};
+  }
+  const bangumi::Subject& subject = found.subject;
+  if (subject.type != 0 && subject.type != bangumi::kAnimeType &&
+      subject.type != bangumi::kLiveActionType) {
+    return {Kind::kNotASeries,
+            "Bangumi 条目 " + std::to_string(subject.id) + Named(subject) +
+                "不是动画或三次元（" + TypeName(subject.type) + "）",
+            0};
+  }
+  PinOutcome pinned = Edit(file, [&](WatchList& list) {
+    std::string said;
+    if (list.Add(title)) said = EditSaid(true, true, title) + "\n";
+    list.Find(title)->subjectId = subject.id;
+    return said + "已关联 Bangumi 条目：" + title + " → " + Named(subject) +
+           " " + bangumi::SubjectUrl(subject.id);
+  });
+  pinned.subjectId = subject.id;
+  return pinned;
+}
+
+PinOutcome UnpinTitle(const WatchListFile& file, const std::string& title) {
+  return Edit(file, [&title](WatchList& list) -> std::string {
+    WatchEntry* entry = list.Find(title);
+    if (entry == nullptr) return "不在追剧列表中：" + title;
+    if (!entry->subjectId) return "没有关联 Bangumi 条目：" + title;
+    entry->subjectId.reset();
+    return "已取消关联：" + title;
+  });
+}
+
+}  // namespace tvcheck
