@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <variant>
 
+#include "frontend/subject_pin.h"
 #include "frontend/title_check.h"
 #include "frontend/watch_list.h"
 #include "frontend/watch_run.h"
@@ -115,15 +117,19 @@ void WatchListWindow::CreateActions() {
   connect(removeAction_, &QAction::triggered, this,
           &WatchListWindow::RemoveSelected);
   list_->addAction(removeAction_);
+  pinAction_ = new QAction(QStringLiteral("关联 Bangumi 条目…"), this);
+  pinAction_->setObjectName(QStringLiteral("PinSelectedAction"));
+  connect(pinAction_, &QAction::triggered, this, &WatchListWindow::PinSelected);
   connect(list_, &QTreeWidget::itemSelectionChanged, this,
           &WatchListWindow::FollowSelection);
   FollowSelection();
 }
 
 void WatchListWindow::FollowSelection() {
-  const bool any = !list_->selectedItems().isEmpty();
-  checkAction_->setEnabled(any);
-  removeAction_->setEnabled(any);
+  const qsizetype selected = list_->selectedItems().size();
+  checkAction_->setEnabled(selected > 0);
+  removeAction_->setEnabled(selected > 0);
+  pinAction_->setEnabled(selected == 1);
 }
 
 WatchListWindow::~WatchListWindow() = default;
@@ -132,6 +138,7 @@ QMenu* WatchListWindow::CreateListMenu() {
   auto* menu = new QMenu(this);
   menu->addAction(checkAction_);
   menu->addAction(removeAction_);
+  menu->addAction(pinAction_);
   return menu;
 }
 
@@ -223,6 +230,63 @@ void WatchListWindow::RemoveSelected() {
   // A title added again later starts afresh.
   for (const std::string& title : titles) lastRunChanges_.erase(title);
   Refresh();
+}
+
+void WatchListWindow::PinSelected() {
+  if (running_) return;
+  const std::vector<std::string> titles = SelectedTitles();
+  if (titles.size() != 1) return;
+  const std::string& title = titles.front();
+  std::vector<SubjectInfo> candidates;
+  auto read = WatchListFile().Read();
+  if (auto* list = std::get_if<WatchList>(&read)) {
+    if (const WatchEntry* entry = list->Find(title)) {
+      candidates = entry->candidates;
+    }
+  }
+  QStringList offered;
+  for (const SubjectInfo& candidate : candidates) {
+    offered << QStringLiteral("《%1》 %2")
+                   .arg(Utf8(candidate.nameCn.empty() ? candidate.name
+                                                      : candidate.nameCn),
+                        Utf8(candidate.url));
+  }
+  QInputDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("PinDialog"));
+  dialog.setWindowTitle(QStringLiteral("关联 Bangumi 条目"));
+  dialog.setLabelText(
+      QStringLiteral("“%1”的 Bangumi 条目（编号，或 https://bgm.tv/subject/"
+                     "编号 这样的地址）：")
+          .arg(Utf8(title)));
+  if (!offered.isEmpty()) {
+    dialog.setComboBoxItems(offered);
+    dialog.setComboBoxEditable(true);
+  }
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QString chosen = dialog.textValue().trimmed();
+  // An offered subject stands for its address.
+  const qsizetype at = offered.indexOf(chosen);
+  const std::string reference =
+      at >= 0 ? candidates[static_cast<std::size_t>(at)].url
+              : chosen.toStdString();
+
+  running_ = true;
+  PinOutcome outcome;
+  RunWhileBusy(*this, [&] {
+    outcome = PinTitle(WatchListFile(), title, reference, plan_.bangumi);
+  });
+  running_ = false;
+  if (outcome.kind == PinOutcome::Kind::kPinned) {
+    progress_->setText(
+        Utf8(outcome.message.substr(outcome.message.find_last_of('\n') + 1)));
+  } else {
+    ShowError(this, QStringLiteral("关联 Bangumi 条目"), Utf8(outcome.message));
+  }
+  Refresh();
+  if (closePending_) {
+    closePending_ = false;
+    close();
+  }
 }
 
 void WatchListWindow::RunChecks(

@@ -1,7 +1,8 @@
 // The watch list in a small window of its own: every entry with its last
 // known result and next episode, "全部检测" to check them all, and the
-// selected entries checked alone (double-click, "检测") or removed (Delete,
-// "移出追剧列表").
+// selected entries checked alone (double-click, "检测"), removed (Delete,
+// "移出追剧列表") or, one at a time, pinned to a Bangumi subject ("关联
+// Bangumi 条目…").
 #ifndef TVCHECK_WINDOW_WATCH_LIST_WINDOW_H_
 #define TVCHECK_WINDOW_WATCH_LIST_WINDOW_H_
 
@@ -43,7 +44,8 @@ class WatchListWindow : public QWidget {
   void SetInterval(double seconds) { intervalSeconds_ = seconds; }
 
   // The list's context menu: "检测" and "移出追剧列表" for the selected
-  // titles, enabled while some are selected.
+  // titles, enabled while some are selected, and "关联 Bangumi 条目…",
+  // enabled while one is.
   QMenu* CreateListMenu();
 
  protected:
@@ -58,6 +60,9 @@ class WatchListWindow : public QWidget {
   void OnCheckAll();
   void CheckSelected();
   void RemoveSelected();
+  // Asks for a subject's number or address, offering the subjects the
+  // entry's last check found closest, and pins the selected title to it.
+  void PinSelected();
   // The selected titles, in the list's order.
   std::vector<std::string> SelectedTitles() const;
   // Checks the titles given, or every title when none are given, and
@@ -72,6 +77,7 @@ class WatchListWindow : public QWidget {
   QPushButton* checkAllButton_;
   QAction* checkAction_;
   QAction* removeAction_;
+  QAction* pinAction_;
   // What the last check here found changed, by title.
   std::map<std::string, std::string> lastRunChanges_;
   double intervalSeconds_;

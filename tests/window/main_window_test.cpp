@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QImage>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -711,9 +712,13 @@ TEST_F(ListWindowTest, ContextMenuChecksAndRemovesTheSelection) {
   };
   using Shown = std::vector<std::pair<QString, bool>>;
   rows_->clearSelection();
-  EXPECT_EQ(menuShown(), (Shown{{"检测", false}, {"移出追剧列表", false}}));
+  EXPECT_EQ(menuShown(), (Shown{{"检测", false},
+                                {"移出追剧列表", false},
+                                {"关联 Bangumi 条目…", false}}));
   Select({"乙"});
-  EXPECT_EQ(menuShown(), (Shown{{"检测", true}, {"移出追剧列表", true}}));
+  EXPECT_EQ(menuShown(), (Shown{{"检测", true},
+                                {"移出追剧列表", true},
+                                {"关联 Bangumi 条目…", true}}));
 
   TriggerInList("RemoveSelectedAction");
   EXPECT_EQ(StoredTitles(), (std::vector<std::string>{"甲", "丙"}));
@@ -807,6 +812,75 @@ TEST_F(ListWindowTest, APinnedTitleCheckedAloneAsksItsSubject) {
   EXPECT_EQ(Row("芙莉莲")->text(1), "更新至：第7集");
   EXPECT_EQ(Row("芙莉莲")->text(2), "第8集 2026-12-20");
   EXPECT_EQ(Row("芙莉莲")->text(4), "第6集 → 第7集");
+  list_->close();
+}
+
+// "关联 Bangumi 条目…" offers the subjects the last check found closest; the
+// one chosen is asked for and pinned, and one Bangumi does not have is
+// refused in a box, the file left alone.
+TEST_F(ListWindowTest, PinTheSelectedTitleToAnOfferedSubject) {
+  ScriptedServer search({Utf8Page(testing::PageWithoutCard())},
+                        ScriptedServer::Always());
+  testing::BangumiStandIn bangumi({AiringSeries()});
+  WriteList(
+      "{\"version\": 1, \"entries\": [{\"title\": \"芙莉莲\", "
+      "\"outcome\": \"no_card\", \"candidates\": [{\"id\": 9, \"name\": "
+      "\"Other\", \"name_cn\": \"\"}, {\"id\": 400602, \"name\": "
+      "\"葬送のフリーレン\", \"name_cn\": \"葬送的芙莉莲\"}]}, "
+      "{\"title\": \"乙\"}]}");
+  OpenList(BothSources(search, bangumi));
+  Select({"芙莉莲", "乙"});
+  {
+    std::unique_ptr<QMenu> menu(list_->CreateListMenu());
+    QAction* pin = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->objectName() == "PinSelectedAction") pin = action;
+    }
+    ASSERT_NE(pin, nullptr);
+    EXPECT_EQ(pin->text(), "关联 Bangumi 条目…");
+    EXPECT_FALSE(pin->isEnabled());  // one title at a time
+  }
+  Select({"芙莉莲"});
+
+  // Answers the dialog with the offered item at index, or with text.
+  QStringList offered;
+  const auto answer = [&offered](std::function<void(QInputDialog&)> choose) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll, choose, &offered] {
+      auto* dialog =
+          qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      offered = dialog->comboBoxItems();
+      choose(*dialog);
+      dialog->accept();
+      poll->stop();
+      poll->deleteLater();
+    });
+    poll->start(10);
+  };
+  answer([](QInputDialog& dialog) {
+    dialog.setTextValue(dialog.comboBoxItems().at(1));
+  });
+  TriggerInList("PinSelectedAction");
+  EXPECT_EQ(offered,
+            QStringList({"《Other》 https://bgm.tv/subject/9",
+                         "《葬送的芙莉莲》 https://bgm.tv/subject/400602"}));
+  auto read = WatchListFile(ListPath()).Read();
+  ASSERT_TRUE(std::holds_alternative<WatchList>(read));
+  EXPECT_EQ(std::get<WatchList>(read).Find("芙莉莲")->subjectId, 400602);
+
+  const QByteArray pinned = [&] {
+    QFile file(ListPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  answer([](QInputDialog& dialog) { dialog.setTextValue("123456"); });
+  BoxCloser boxes;
+  TriggerInList("PinSelectedAction");
+  ASSERT_EQ(boxes.texts.size(), 1);
+  EXPECT_EQ(boxes.texts[0], "Bangumi 上没有条目 123456");
+  QFile file(ListPath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), pinned);
   list_->close();
 }
 
