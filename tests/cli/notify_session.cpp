@@ -163,6 +163,30 @@ TEST_F(NotifyTest, OneNotificationPerChangedEntry) {
   EXPECT_EQ(service.received[0].body, "已完结：全12集\n已完结");
 }
 
+// Only news reaches the desktop: a lower episode is shown in the run's
+// line but not notified; a greater one, compared as numbers, is.
+TEST_F(NotifyTest, ALowerEpisodeIsNotNotifiedAGreaterOneIs) {
+  ServiceOnBus onBus;
+  ASSERT_TRUE(onBus.Registered());
+  NotificationService& service = onBus.service;
+  ASSERT_EQ(WatchRun().exitCode, 0);
+  ASSERT_EQ(service.received.size(), 2u);
+
+  service.received.clear();
+  server_.SetPage(PageWithCard(CardSpans("更新至", "第9集")),
+                  "text/html; charset=utf-8");
+  Finished run = WatchRun();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::HasSubstr("第11集 → 第9集"));
+  EXPECT_TRUE(service.received.empty());
+
+  server_.SetPage(PageWithCard(CardSpans("更新至", "第10集")),
+                  "text/html; charset=utf-8");
+  run = WatchRun();
+  ASSERT_EQ(service.received.size(), 2u) << run.out;
+  EXPECT_EQ(service.received[0].body, "更新至：第10集\n第9集 → 第10集");
+}
+
 // An answer from Bangumi says so in the body, with the subject's name and
 // page and the next episode. The body is read as markup by the desktop, so
 // &, < and > in it arrive escaped; the summary is plain text and arrives as

@@ -319,6 +319,24 @@ TEST_F(MainWindowTest, UnreachableServiceSaysSoAndKeepsLabels) {
 
 // One table of results pages, checked by the window and by the command
 // line: both show the same thing.
+// A Bangumi that could not be asked is not one that knows no such title:
+// the box says both, on two lines, and the labels stay as they were.
+TEST_F(MainWindowTest, ALaterSourceThatFailedIsNamedUnderTheMessage) {
+  ScriptedServer search({Utf8Page(testing::PageWithoutCard())},
+                        ScriptedServer::Always());
+  testing::BangumiStandIn bangumi({AiringSeries()});
+  bangumi.SetQuirks({.everyStatus = 503});
+  Open(BothSources(search, bangumi));
+  SeenBox seen;
+  CloseNextBox(seen);
+  Check("葬送的芙莉莲");
+  ASSERT_TRUE(seen.seen);
+  EXPECT_EQ(
+      seen.text,
+      "请输入正确的电视剧/动漫名\nBangumi 未能检测：返回错误（HTTP 503）");
+  EXPECT_EQ(episode_->text(), "");
+}
+
 TEST_F(MainWindowTest, WindowAndCommandLineShowTheSameOutcome) {
   const std::vector<std::string> pages = {
       Utf8Page(PageWithCard(CardSpans("更新至", "第1089集"))),
