@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/result_line.h"
+#include "text/inert_text.h"
 
 namespace tvcheck::cli {
 namespace {
@@ -17,11 +18,13 @@ QJsonValue TimeOrNull(const std::optional<QDateTime>& time) {
 }  // namespace
 
 std::string WatchEntryLine(const WatchEntry& entry) {
-  std::string line = entry.title + "\t" + ListedResult(entry);
+  // The file may hold anything a hand wrote: no field may add a column.
+  std::string line =
+      InertText(entry.title) + "\t" + InertText(ListedResult(entry));
   const std::string checked = ListedCheckTime(entry);
   if (!checked.empty()) line += "\t" + checked;
   const std::string next = ListedNextEpisode(entry);
-  if (!next.empty()) line += "\t下一集：" + next;
+  if (!next.empty()) line += "\t下一集：" + InertText(next);
   return line + "\n";
 }
 

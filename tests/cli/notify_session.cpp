@@ -187,6 +187,18 @@ TEST_F(NotifyTest, ALowerEpisodeIsNotNotifiedAGreaterOneIs) {
   EXPECT_EQ(service.received[0].body, "更新至：第10集\n第9集 → 第10集");
 }
 
+// What the network sends reaches the desktop without its control
+// characters.
+TEST_F(NotifyTest, ABodyHoldsNoControlCharacters) {
+  server_.SetPage(PageWithCard(CardSpans("更新至", "第1集\x1b[31m\x07\t")),
+                  "text/html; charset=utf-8");
+  ServiceOnBus onBus;
+  ASSERT_TRUE(onBus.Registered());
+  ASSERT_EQ(WatchRun().exitCode, 0);
+  ASSERT_EQ(onBus.service.received.size(), 2u);
+  EXPECT_EQ(onBus.service.received[0].body, "更新至：第1集 [31m  \n首次检测");
+}
+
 // An answer from Bangumi says so in the body, with the subject's name and
 // page and the next episode. The body is read as markup by the desktop, so
 // &, < and > in it arrive escaped; the summary is plain text and arrives as
