@@ -5,6 +5,7 @@
 
 #include "check/source_check.h"
 #include "cli/arguments.h"
+#include "frontend/json_text.h"
 #include "text/inert_text.h"
 
 namespace tvcheck::cli {
@@ -41,11 +42,6 @@ QJsonArray SourcesJson(const std::vector<SourceRecord>& records) {
 }
 
 }  // namespace
-
-QJsonValue TextOrNull(const std::optional<std::string>& text) {
-  if (!text) return QJsonValue::Null;
-  return QString::fromStdString(*text);
-}
 
 void Print(std::FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);

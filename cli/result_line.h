@@ -9,15 +9,13 @@
 #include <string>
 
 #include "check/title_result.h"
+#include "frontend/json_text.h"
 
 namespace tvcheck::cli {
 
 // Writes text to the stream at once, so that a pipe sees each line as it
 // comes.
 void Print(std::FILE* stream, const std::string& text);
-
-// The text as a JSON string, or null without one.
-QJsonValue TextOrNull(const std::optional<std::string>& text);
 
 // title, outcome, status, episode, message (null without one), source
 // ("search", "bangumi" or null), subject ({"id", "name", "name_cn", "url"} or

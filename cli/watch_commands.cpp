@@ -13,7 +13,9 @@
 #include "frontend/notifier.h"
 #include "frontend/subject_pin.h"
 #include "frontend/title_check.h"
+#include "frontend/watch_entry_text.h"
 #include "frontend/watch_list.h"
+#include "frontend/watch_list_file.h"
 #include "frontend/watch_run.h"
 
 namespace tvcheck::cli {

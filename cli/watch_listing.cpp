@@ -20,7 +20,7 @@ QJsonValue TimeOrNull(const std::optional<QDateTime>& time) {
 std::string WatchEntryLine(const WatchEntry& entry) {
   // The file may hold anything a hand wrote: no field may add a column.
   std::string line =
-      InertText(entry.title) + "\t" + InertText(ListedResult(entry));
+      InertText(entry.title) + "\t" + InertText(ShownText(entry));
   const std::string checked = ListedCheckTime(entry);
   if (!checked.empty()) line += "\t" + checked;
   const std::string next = ListedNextEpisode(entry);
@@ -31,10 +31,10 @@ std::string WatchEntryLine(const WatchEntry& entry) {
 std::string WatchEntryJsonLine(const WatchEntry& entry) {
   QJsonObject object;
   if (entry.outcome) {
-    object = ResultJson(LastResult(entry));
+    object = ResultJson(StoredResult(entry));
   } else {
     // Never checked: the keys of a result, all null but the title.
-    object = ResultJson(LastResult(entry));
+    object = ResultJson(StoredResult(entry));
     for (auto it = object.begin(); it != object.end(); ++it) {
       if (it.key() != QLatin1String("title")) *it = QJsonValue::Null;
     }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "frontend/watch_entry_text.h"
 #include "frontend/watch_list.h"
 
 namespace tvcheck::cli {

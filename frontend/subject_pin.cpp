@@ -2,6 +2,8 @@
 
 #include "bangumi/subject.h"
 #include "check/source_check.h"
+#include "frontend/watch_entry_text.h"
+#include "frontend/watch_list_file.h"
 #include "text/inert_text.h"
 
 namespace tvcheck {

@@ -8,6 +8,7 @@
 
 #include "bangumi/look_up.h"
 #include "frontend/watch_list.h"
+#include "frontend/watch_list_file.h"
 
 namespace tvcheck {
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "frontend/check_log.h"
+#include "frontend/watch_list_file.h"
+#include "frontend/watch_record.h"
 
 namespace tvcheck {
 namespace {

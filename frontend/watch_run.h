@@ -13,6 +13,8 @@
 #include "check/title_result.h"
 #include "frontend/title_check.h"
 #include "frontend/watch_list.h"
+#include "frontend/watch_list_file.h"
+#include "frontend/watch_record.h"
 
 namespace tvcheck {
 

@@ -24,6 +24,8 @@
 #include "check/check_command.h"
 #include "cli/watch_listing.h"
 #include "frontend/watch_list.h"
+#include "frontend/watch_list_file.h"
+#include "frontend/watch_list_format.h"
 #include "frontend/watch_run.h"
 #include "fuzz/fuzz_input.h"
 

@@ -17,7 +17,9 @@
 
 #include "check/check_command.h"
 #include "frontend/check_log.h"
+#include "frontend/watch_entry_text.h"
 #include "frontend/watch_list.h"
+#include "frontend/watch_list_file.h"
 #include "window/busy.h"
 #include "window/message_box.h"
 #include "window/watch_list_window.h"

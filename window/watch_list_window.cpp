@@ -18,7 +18,9 @@
 
 #include "frontend/subject_pin.h"
 #include "frontend/title_check.h"
+#include "frontend/watch_entry_text.h"
 #include "frontend/watch_list.h"
+#include "frontend/watch_list_file.h"
 #include "frontend/watch_run.h"
 #include "window/busy.h"
 #include "window/message_box.h"
@@ -153,7 +155,7 @@ void WatchListWindow::Refresh() {
   for (const WatchEntry& entry : std::get<WatchList>(read).entries) {
     const auto change = lastRunChanges_.find(entry.title);
     auto* row = new QTreeWidgetItem(
-        {Utf8(entry.title), Utf8(ListedResult(entry)),
+        {Utf8(entry.title), Utf8(ShownText(entry)),
          Utf8(ListedNextEpisode(entry)), Utf8(ListedCheckTime(entry)),
          change == lastRunChanges_.end() ? QString() : Utf8(change->second)});
     row->setData(kTitleColumn, kTitleRole,

@@ -465,7 +465,8 @@ std::vector<Case> Cases() {
        .search = SearchAnswer::kVerificationTitle,
        .subjects = {Finished()},
        .fetches = 2,
-       .shown = {"message 请输入正确的电视剧/动漫名\n网页搜索未能检测：要求安全验证"},
+       .shown = {"message "
+                 "请输入正确的电视剧/动漫名\n网页搜索未能检测：要求安全验证"},
        .kind = CheckOutcomeKind::kBlocked,
        .bangumiTargets = {kBangumiSearch},
        .verificationUrl = "{URL}/s?wd=abc"},

@@ -176,7 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"watch", "calendar", "--json"}, "未知的选项“--json”"},
         Refused{{"watch", "calendar", "海贼王"}, "多余的参数“海贼王”"},
         Refused{{"watch", "calendar", "--", "x"}, "多余的参数“x”"},
-        Refused{{"watch"}, "watch 之后需要 add、remove、list、run 或 calendar"},
+        Refused{
+            {"watch"},
+            "watch 之后需要 add、remove、list、run、calendar、pin 或 unpin"},
         Refused{{"watch", "calender"}, "未知的 watch 命令“calender”"},
         Refused{{"calendar"}, "未知的命令“calendar”"},
         Refused{{"check"}, "没有给出剧名"},
@@ -184,10 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The line shown under every usage error names every command.
 TEST(Usage, ShortLineNamesEveryCommand) {
-  EXPECT_EQ(UsageLine(),
-            "用法：tvcheck [check [--json] [--interval 秒] "
-            "[--source search|bangumi] 剧名… | "
-            "watch add|remove|list|run|calendar … | --help | --version]");
+  EXPECT_EQ(
+      UsageLine(),
+      "用法：tvcheck [check [--json] [--interval 秒] "
+      "[--source search|bangumi] 剧名… | "
+      "watch add|remove|list|run|calendar|pin|unpin … | --help | --version]");
 }
 
 }  // namespace

@@ -20,7 +20,10 @@
 #include <variant>
 #include <vector>
 
+#include "frontend/watch_entry_text.h"
 #include "frontend/watch_list.h"
+#include "frontend/watch_list_file.h"
+#include "frontend/watch_list_format.h"
 #include "tests/check/page_fixtures.h"
 #include "tests/cli/program_run.h"
 #include "tests/support/page_server.h"

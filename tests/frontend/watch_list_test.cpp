@@ -24,6 +24,10 @@
 #include <variant>
 #include <vector>
 
+#include "frontend/watch_entry_text.h"
+#include "frontend/watch_list_file.h"
+#include "frontend/watch_list_format.h"
+#include "frontend/watch_record.h"
 #include "frontend/watch_run.h"
 
 namespace tvcheck {

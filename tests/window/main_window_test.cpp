@@ -40,6 +40,7 @@
 
 #include "check/check_command.h"
 #include "frontend/watch_list.h"
+#include "frontend/watch_list_file.h"
 #include "tests/check/page_fixtures.h"
 #include "tests/cli/program_run.h"
 #include "tests/support/bangumi_stand_in.h"

@@ -1,0 +1,12 @@
+#include "frontend/json_text.h"
+
+#include <QString>
+
+namespace tvcheck {
+
+QJsonValue TextOrNull(const std::optional<std::string>& text) {
+  if (!text) return QJsonValue::Null;
+  return QString::fromStdString(*text);
+}
+
+}  // namespace tvcheck

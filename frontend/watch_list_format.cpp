@@ -1,0 +1,319 @@
+#include "frontend/watch_list_format.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "bangumi/subject.h"
+#include "check/source_check.h"
+#include "frontend/json_text.h"
+
+namespace tvcheck {
+namespace {
+
+constexpr int kVersion = 1;
+
+const QString kVersionKey = QStringLiteral("version");
+const QString kEntriesKey = QStringLiteral("entries");
+const QString kTitleKey = QStringLiteral("title");
+const QString kOutcomeKey = QStringLiteral("outcome");
+const QString kStatusKey = QStringLiteral("status");
+const QString kEpisodeKey = QStringLiteral("episode");
+const QString kLastCheckedKey = QStringLiteral("lastChecked");
+const QString kLastChangedKey = QStringLiteral("lastChanged");
+const QString kSourceKey = QStringLiteral("source");
+const QString kSubjectIdKey = QStringLiteral("subjectId");
+const QString kNextEpisodeKey = QStringLiteral("nextEpisode");
+const QString kNextAirDateKey = QStringLiteral("nextAirDate");
+const QString kNumberingKey = QStringLiteral("numbering");
+const QString kCandidatesKey = QStringLiteral("candidates");
+const QString kSortNumbering = QStringLiteral("sort");
+
+// Beyond 2^53 a JSON number no longer holds every whole number.
+constexpr double kMaxSubjectId = 9007199254740992.0;
+
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// 1-based line and column (in characters) of a byte offset into UTF-8 text.
+QString LineAndColumn(const QByteArray& bytes, qsizetype offset) {
+  offset = std::clamp<qsizetype>(offset, 0, bytes.size());
+  qsizetype line = 1;
+  qsizetype column = 1;
+  for (qsizetype i = 0; i < offset; ++i) {
+    const char byte = bytes[i];
+    if (byte == '\n') {
+      ++line;
+      column = 1;
+    } else if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) {
+      ++column;  // a continuation byte does not start a character
+    }
+  }
+  return QStringLiteral("第 %1 行第 %2 列").arg(line).arg(column);
+}
+
+// "第 2 项（entries[1]）的 "title"": where an entry's field is, for people
+// and for those who count from zero.
+QString EntryPlace(qsizetype index, const QString& key = {}) {
+  QString place =
+      QStringLiteral("第 %1 项（entries[%2]）").arg(index + 1).arg(index);
+  if (!key.isEmpty()) place += QStringLiteral("的 \"%1\" ").arg(key);
+  return place;
+}
+
+// A time as stored: ISO 8601, UTC; one written without an offset is taken
+// as UTC too, since that is what the file holds. Only years that ISO 8601
+// writes in four digits can be written back.
+std::optional<QDateTime> ParseTime(const QString& text) {
+  QDateTime time = QDateTime::fromString(text, Qt::ISODate);
+  if (!time.isValid()) return std::nullopt;
+  if (time.timeSpec() == Qt::LocalTime) {
+    time = QDateTime(time.date(), time.time(), Qt::UTC);
+  }
+  time = time.toUTC();
+  const int year = time.date().year();
+  if (!time.isValid() || year < 1 || year > 9999) return std::nullopt;
+  return time;
+}
+
+// As Qt::ISODate (Qt::ISODateWithMs when there are milliseconds) writes a
+// UTC time, without going through QDateTime's general formatting, which a
+// watch run would pay for twice an entry on every save.
+QJsonValue TimeValue(const std::optional<QDateTime>& time) {
+  if (!time) return QJsonValue::Null;
+  const QDateTime utc = time->toUTC();
+  const QDate date = utc.date();
+  const QTime clock = utc.time();
+  char text[32];
+  int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d",
+                             date.year(), date.month(), date.day(),
+                             clock.hour(), clock.minute(), clock.second());
+  if (clock.msec() != 0) {
+    length += std::snprintf(text + length, sizeof text - length, ".%03d",
+                            clock.msec());
+  }
+  text[length++] = 'Z';
+  return QString::fromLatin1(text, length);
+}
+
+// The source, the pinned subject and the next episode of the entry at
+// index, or what is wrong with them.
+std::optional<QString> ParseSourceFields(WatchEntry& entry, qsizetype index) {
+  const QJsonValue source = entry.fields.value(kSourceKey);
+  if (source.isString()) {
+    if (auto parsed = ParseSources(source.toString().toStdString());
+        parsed && parsed->size() == 1) {
+      entry.source = parsed->front();
+    }
+  }
+  if (!source.isNull() && !source.isUndefined() && !entry.source) {
+    return EntryPlace(index, kSourceKey) +
+           "应为 null 或 \"search\"、\"bangumi\" 之一";
+  }
+  const QJsonValue id = entry.fields.value(kSubjectIdKey);
+  if (id.isDouble()) {
+    const double number = id.toDouble();
+    if (number >= 1 && number <= kMaxSubjectId &&
+        number == static_cast<double>(static_cast<long long>(number))) {
+      entry.subjectId = static_cast<long long>(number);
+    }
+  }
+  if (!id.isNull() && !id.isUndefined() && !entry.subjectId) {
+    return EntryPlace(index, kSubjectIdKey) +
+           "应为 null 或正整数（Bangumi 条目编号）";
+  }
+  for (const auto& [key, text] :
+       {std::pair{&kNextEpisodeKey, &entry.nextEpisode},
+        std::pair{&kNextAirDateKey, &entry.nextAirDate}}) {
+    const QJsonValue value = entry.fields.value(*key);
+    if (value.isString()) {
+      *text = value.toString().toStdString();
+    } else if (!value.isNull() && !value.isUndefined()) {
+      return EntryPlace(index, *key) + "应为字符串或 null";
+    }
+  }
+  const QJsonValue numbering = entry.fields.value(kNumberingKey);
+  if (numbering == kSortNumbering) {
+    entry.sortNumbering = true;
+  } else if (!numbering.isNull() && !numbering.isUndefined()) {
+    return EntryPlace(index, kNumberingKey) + "应为 null 或 \"sort\"";
+  }
+  const QJsonValue candidates = entry.fields.value(kCandidatesKey);
+  if (candidates.isArray()) {
+    for (const QJsonValue& item : candidates.toArray()) {
+      const QJsonObject object = item.toObject();
+      const double given = object.value(QStringLiteral("id")).toDouble(0);
+      if (given < 1 || given > kMaxSubjectId ||
+          given != static_cast<double>(static_cast<long long>(given))) {
+        continue;
+      }
+      const auto number = static_cast<long long>(given);
+      entry.candidates.push_back(
+          {number,
+           object.value(QStringLiteral("name")).toString().toStdString(),
+           object.value(QStringLiteral("name_cn")).toString().toStdString(),
+           bangumi::SubjectUrl(number)});
+    }
+  } else if (!candidates.isNull() && !candidates.isUndefined()) {
+    return EntryPlace(index, kCandidatesKey) + "应为数组或 null";
+  }
+  return std::nullopt;
+}
+
+QJsonValue CandidatesValue(const std::vector<SubjectInfo>& candidates) {
+  if (candidates.empty()) return QJsonValue::Null;
+  QJsonArray array;
+  for (const SubjectInfo& candidate : candidates) {
+    array.append(QJsonObject{
+        {QStringLiteral("id"), static_cast<qint64>(candidate.id)},
+        {QStringLiteral("name"), QString::fromStdString(candidate.name)},
+        {QStringLiteral("name_cn"), QString::fromStdString(candidate.nameCn)}});
+  }
+  return array;
+}
+
+// The entry at index, or what is wrong with it.
+std::variant<WatchEntry, QString> ParseEntry(const QJsonValue& value,
+                                             qsizetype index) {
+  if (!value.isObject()) return EntryPlace(index) + "应为 JSON 对象";
+  WatchEntry entry;
+  entry.fields = value.toObject();
+  const QJsonValue title = entry.fields.value(kTitleKey);
+  if (!title.isString()) {
+    return EntryPlace(index, kTitleKey) + "应为字符串（剧名）";
+  }
+  entry.title = title.toString().toStdString();
+
+  const QJsonValue outcome = entry.fields.value(kOutcomeKey);
+  if (outcome.isString()) {
+    entry.outcome = OutcomeFromName(outcome.toString().toStdString());
+  }
+  if ((!outcome.isNull() && !outcome.isUndefined() && !entry.outcome) ||
+      (entry.outcome && !GotAnswer(*entry.outcome))) {
+    return EntryPlace(index, kOutcomeKey) +
+           "应为 null 或 \"airing\"、\"finished\"、\"no_card\" 之一";
+  }
+
+  for (const auto& [key, text] : {std::pair{&kStatusKey, &entry.status},
+                                  std::pair{&kEpisodeKey, &entry.episode}}) {
+    const QJsonValue label = entry.fields.value(*key);
+    if (label.isString()) {
+      *text = label.toString().toStdString();
+    } else if (!label.isNull() && !label.isUndefined()) {
+      return EntryPlace(index, *key) + "应为字符串或 null";
+    }
+  }
+
+  for (const auto& [key, time] :
+       {std::pair{&kLastCheckedKey, &entry.lastChecked},
+        std::pair{&kLastChangedKey, &entry.lastChanged}}) {
+    const QJsonValue stamp = entry.fields.value(*key);
+    if (stamp.isString()) *time = ParseTime(stamp.toString());
+    if (!stamp.isNull() && !stamp.isUndefined() && !*time) {
+      return EntryPlace(index, *key) +
+             "应为 null 或 ISO 8601 时间（如 2026-12-13T10:00:00Z）";
+    }
+  }
+  if (auto problem = ParseSourceFields(entry, index)) return *problem;
+  return entry;
+}
+
+// What is wrong with the top-level "version", if anything.
+std::optional<QString> VersionProblem(const QJsonValue& version) {
+  if (version.isUndefined()) return QStringLiteral("缺少 \"version\"");
+  const double number = version.toDouble(std::nan(""));
+  if (!version.isDouble() || !std::isfinite(number) ||
+      number != std::floor(number)) {
+    return QStringLiteral("\"version\" 应为整数");
+  }
+  if (number > kVersion) {
+    return QStringLiteral(
+               "\"version\" 为 %1，比本程序认识的 %2 新，请使用更新的版本")
+        .arg(number, 0, 'f', 0)
+        .arg(kVersion);
+  }
+  if (number < kVersion) {
+    return QStringLiteral("\"version\" 为 %1，本程序不认识")
+        .arg(number, 0, 'f', 0);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+WatchListError UnreadableList(const QString& fileName, const QString& what) {
+  return {QStringLiteral("无法读取追剧列表 %1：%2").arg(fileName, what)};
+}
+
+std::variant<WatchList, WatchListError> ParseWatchList(
+    const QByteArray& bytes, const QString& fileName) {
+  WatchList list;
+  if (bytes.trimmed().isEmpty()) return list;
+
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+  if (error.error != QJsonParseError::NoError) {
+    return UnreadableList(fileName, QStringLiteral("%1：JSON 格式错误（%2）")
+                                        .arg(LineAndColumn(bytes, error.offset),
+                                             error.errorString()));
+  }
+  if (!document.isObject()) {
+    return UnreadableList(fileName, QStringLiteral("最外层应为 JSON 对象"));
+  }
+  list.fields = document.object();
+  if (auto problem = VersionProblem(list.fields.value(kVersionKey))) {
+    return UnreadableList(fileName, *problem);
+  }
+  const QJsonValue entries = list.fields.value(kEntriesKey);
+  if (!entries.isArray() && !entries.isUndefined()) {
+    return UnreadableList(fileName, QStringLiteral("\"entries\" 应为数组"));
+  }
+  const QJsonArray array = entries.toArray();
+  for (qsizetype i = 0; i < array.size(); ++i) {
+    auto entry = ParseEntry(array.at(i), i);
+    if (auto* problem = std::get_if<QString>(&entry)) {
+      return UnreadableList(fileName, *problem);
+    }
+    list.entries.push_back(std::move(std::get<WatchEntry>(entry)));
+  }
+  return list;
+}
+
+QByteArray SerializeWatchList(const WatchList& list) {
+  QJsonArray entries;
+  for (const WatchEntry& entry : list.entries) {
+    QJsonObject object = entry.fields;
+    object[kTitleKey] = QString::fromStdString(entry.title);
+    object[kOutcomeKey] =
+        entry.outcome ? QJsonValue(FromView(OutcomeName(*entry.outcome)))
+                      : QJsonValue(QJsonValue::Null);
+    object[kStatusKey] = QString::fromStdString(entry.status);
+    object[kEpisodeKey] = QString::fromStdString(entry.episode);
+    object[kLastCheckedKey] = TimeValue(entry.lastChecked);
+    object[kLastChangedKey] = TimeValue(entry.lastChanged);
+    object[kSourceKey] = entry.source
+                             ? QJsonValue(FromView(SourceName(*entry.source)))
+                             : QJsonValue(QJsonValue::Null);
+    object[kSubjectIdKey] =
+        entry.subjectId ? QJsonValue(static_cast<qint64>(*entry.subjectId))
+                        : QJsonValue(QJsonValue::Null);
+    object[kNextEpisodeKey] = TextOrNull(entry.nextEpisode);
+    object[kNextAirDateKey] = TextOrNull(entry.nextAirDate);
+    object[kNumberingKey] = entry.sortNumbering ? QJsonValue(kSortNumbering)
+                                                : QJsonValue(QJsonValue::Null);
+    object[kCandidatesKey] = CandidatesValue(entry.candidates);
+    entries.append(object);
+  }
+  QJsonObject top = list.fields;
+  top[kVersionKey] = kVersion;
+  top[kEntriesKey] = entries;
+  return QJsonDocument(top).toJson(QJsonDocument::Indented);
+}
+
+}  // namespace tvcheck

@@ -1,0 +1,50 @@
+// The watch list file's JSON, hand-editable:
+//   {"version": 1, "entries": [{"title": "...", "outcome": "airing",
+//     "status": "更新至：", "episode": "第12集",
+//     "lastChecked": "2026-12-13T10:00:00Z", "lastChanged": "...",
+//     "source": "bangumi", "subjectId": 975, "nextEpisode": "第13集",
+//     "nextAirDate": "2026-12-20", "numbering": "sort",
+//     "candidates": [{"id": 8, "name": "...", "name_cn": "..."}]}]}
+// Keys this program does not know, at the top and in each entry, survive a
+// rewrite.
+//
+// What makes a file unreadable, and so never rewritten: bad JSON; a top
+// level that is not an object; a "version" that is missing, not a whole
+// number or other than 1; "entries" that is not an array; an entry that is
+// not an object or has no string "title" (the entry is named); an "outcome"
+// that is not null or one of "airing", "finished", "no_card"; a "status" or
+// "episode" that is not null or a string; a "lastChecked" or "lastChanged"
+// that is not null or an ISO 8601 time (one without an offset counts as
+// UTC); a "source" that is not null, "search" or "bangumi"; a "subjectId"
+// that is not null or a whole number above 0; a "nextEpisode" or
+// "nextAirDate" that is not null or a string; a "numbering" that is not null
+// or "sort"; "candidates" that is not null or an array (an item of it that
+// is not an object with a whole "id" above 0 is passed over). An empty file, or
+// one of only white space, is an empty list: there is nothing in it to lose.
+// Fields that only a hand could leave at odds (an outcome without a
+// "lastChecked", a time without an outcome) are accepted as they are: whatever
+// shows an entry copes with any field missing, and the next run fills them in.
+#ifndef TVCHECK_FRONTEND_WATCH_LIST_FORMAT_H_
+#define TVCHECK_FRONTEND_WATCH_LIST_FORMAT_H_
+
+#include <QByteArray>
+#include <QString>
+#include <variant>
+
+#include "frontend/watch_list.h"
+
+namespace tvcheck {
+
+// The list in bytes of a watch list file named fileName (which only goes
+// into error messages). Any bytes give a list or an error.
+std::variant<WatchList, WatchListError> ParseWatchList(const QByteArray& bytes,
+                                                       const QString& fileName);
+// Indented JSON: the fields as read with the known keys overwritten.
+QByteArray SerializeWatchList(const WatchList& list);
+
+// "无法读取追剧列表 <file>：<what>".
+WatchListError UnreadableList(const QString& fileName, const QString& what);
+
+}  // namespace tvcheck
+
+#endif  // TVCHECK_FRONTEND_WATCH_LIST_FORMAT_H_

@@ -1,0 +1,108 @@
+#include "frontend/watch_record.h"
+
+#include "check/check_command.h"
+#include "frontend/episode_value.h"
+#include "frontend/watch_entry_text.h"
+
+namespace tvcheck {
+
+std::string DescribeChange(const WatchEntry& stored,
+                           const TitleResult& result) {
+  if (!GotAnswer(result.kind)) return "";
+  if (!stored.outcome) return "首次检测";
+  const CheckOutcomeKind old = *stored.outcome;
+  if (result.kind == CheckOutcomeKind::kFinished &&
+      old != CheckOutcomeKind::kFinished) {
+    return "已完结";
+  }
+  const bool bothCards = old != CheckOutcomeKind::kNoCard &&
+                         result.kind != CheckOutcomeKind::kNoCard;
+  if (bothCards && stored.episode != result.episode) {
+    std::string change = stored.episode + std::string(" → ") + result.episode;
+    const std::optional<Source> source = result.details.source;
+    if (stored.source && source && *stored.source != *source) {
+      change += *source == Source::kBangumi ? "（来源：Bangumi）"
+                                            : "（来源：网页搜索）";
+    }
+    return change;
+  }
+  const std::string before = ShownText(stored);
+  const std::string after = ShownText(
+      TitleResult{.title = result.title,
+                  .kind = result.kind,
+                  .status = result.status,
+                  .episode = result.episode,
+                  .message = result.kind == CheckOutcomeKind::kNoCard
+                                 ? std::optional<std::string>(kNotFoundMessage)
+                                 : std::nullopt});
+  if (old == result.kind && before == after) return "";
+  return before + std::string(" → ") + after;
+}
+
+bool IsNews(const WatchEntry& stored, const TitleResult& result) {
+  const auto answered = [](CheckOutcomeKind kind) {
+    return kind == CheckOutcomeKind::kAiring ||
+           kind == CheckOutcomeKind::kFinished;
+  };
+  if (!answered(result.kind)) return false;
+  const bool storedAnswer = stored.outcome && answered(*stored.outcome);
+  if (!storedAnswer) {
+    // The first answer, unless the title was already known without one.
+    return !stored.outcome || *stored.outcome != CheckOutcomeKind::kNoCard ||
+           EpisodeValue(result.episode).has_value();
+  }
+  // Numbers of another numbering cannot be compared with the new ones.
+  if (stored.source == Source::kBangumi && !stored.sortNumbering &&
+      result.details.source == Source::kBangumi) {
+    return false;
+  }
+  if (result.kind == CheckOutcomeKind::kFinished &&
+      stored.outcome != CheckOutcomeKind::kFinished) {
+    return true;
+  }
+  const std::optional<double> after = EpisodeValue(result.episode);
+  const std::optional<double> before = EpisodeValue(stored.episode);
+  return after && (!before || *after > *before);
+}
+
+std::string RecordResult(WatchList& list, const TitleResult& result,
+                         const QDateTime& now,
+                         std::optional<long long> askedPin) {
+  if (!GotAnswer(result.kind)) return "";
+  WatchEntry* entry = list.Find(result.title);
+  if (entry == nullptr) return "";
+  QDateTime when = now.toUTC();
+  when = when.addMSecs(-when.time().msec());  // the file keeps seconds
+  std::string change = DescribeChange(*entry, result);
+  entry->lastChecked = when;
+  // The source and the next episode may move on while the labels stay.
+  const AnswerDetails& details = result.details;
+  entry->source = details.source;
+  entry->nextEpisode = details.nextEpisode;
+  entry->nextAirDate = details.nextAirDate;
+  entry->sortNumbering = details.source == Source::kBangumi;
+  entry->candidates.clear();
+  for (const SourceRecord& record : result.sources) {
+    entry->candidates.insert(entry->candidates.end(), record.candidates.begin(),
+                             record.candidates.end());
+  }
+  if (details.subject) {
+    // Pinned by the first answer Bangumi gave, and moved only when the
+    // pinned subject itself answered as another (merged into it).
+    if (!entry->subjectId) {
+      entry->subjectId = details.subject->id;
+    } else if (askedPin && entry->subjectId == askedPin &&
+               details.subject->id != *askedPin) {
+      entry->subjectId = details.subject->id;
+    }
+  }
+  if (!change.empty()) {
+    entry->lastChanged = when;
+    entry->outcome = result.kind;
+    entry->status = result.status;
+    entry->episode = result.episode;
+  }
+  return change;
+}
+
+}  // namespace tvcheck
