@@ -42,6 +42,11 @@ NoCard WhyNoCard(const FetchResult& fetch, const Text& url) {
     return {CheckOutcomeKind::kBlocked,
             std::string(kBlockedMessage) + "\n" + fetch.finalUrl};
   }
+  if (const std::optional<std::string> cause =
+          IncompleteCause(fetch.failure, kPageDeadline, kPageSizeLimit)) {
+    return {CheckOutcomeKind::kFailed,
+            std::string(kIncompleteMessage) + "\n" + *cause};
+  }
   if (fetch.failure != FetchFailure::kNone) {
     return {
         CheckOutcomeKind::kFailed,

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -27,8 +29,7 @@ HttpFetchSettings& FetchSettings() {
 
 namespace {
 
-// A Content-Length above this is not trusted for reserving the body buffer.
-constexpr curl_off_t kMaxReserve = curl_off_t{64} << 20;
+using Clock = std::chrono::steady_clock;
 
 // libcurl's global set-up, once per process.
 bool CurlReady() {
@@ -93,6 +94,8 @@ struct TransferRequest {
   bool useCookieStore = true;
   bool followRedirects = true;
   const Text* proxy = nullptr;  // given: hops taken one by one (HopProxy)
+  Clock::time_point deadline;   // the whole request ends by then
+  std::size_t sizeLimit = 0;    // bytes of a body kept at most
 };
 
 // What one transfer brought back: the last response, when one arrived.
@@ -110,16 +113,40 @@ struct TransferResult {
 // along the way start it afresh, so it ends up holding the last response.
 struct Receiver {
   CURL* easy = nullptr;
+  std::size_t sizeLimit = 0;
   std::string body;
   std::string headerBlock;
   bool headerBlockDone = false;
+  long redirectsAtStatusLine = -1;
   long redirectsAtHeaderEnd = -1;
+  // The body, or the header block, went past sizeLimit.
+  bool tooLarge = false;
 };
 
+// Appends to a buffer that is never to hold more than limit bytes, growing
+// it no further than that: doubling past the limit would hold twice the
+// limit in memory while the old bytes move.
+void AppendBounded(std::string& buffer, std::string_view bytes,
+                   std::size_t limit) {
+  const std::size_t needed = buffer.size() + bytes.size();
+  if (needed > buffer.capacity()) {
+    buffer.reserve(std::min(limit, std::max(needed, 2 * buffer.capacity())));
+  }
+  buffer.append(bytes);
+}
+
+// Keeps what fits under the limit; past it, refuses the rest, which ends
+// the transfer at once.
 std::size_t OnBody(char* data, std::size_t size, std::size_t count,
                    void* user) {
-  static_cast<Receiver*>(user)->body.append(data, size * count);
-  return size * count;
+  auto* receiver = static_cast<Receiver*>(user);
+  const std::size_t offered = size * count;
+  const std::size_t room = receiver->sizeLimit - receiver->body.size();
+  AppendBounded(receiver->body, {data, std::min(offered, room)},
+                receiver->sizeLimit);
+  if (offered <= room) return offered;
+  receiver->tooLarge = true;
+  return 0;
 }
 
 std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count,
@@ -130,8 +157,14 @@ std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count,
     receiver->body.clear();
     receiver->headerBlock.clear();
     receiver->headerBlockDone = false;
+    curl_easy_getinfo(receiver->easy, CURLINFO_REDIRECT_COUNT,
+                      &receiver->redirectsAtStatusLine);
   } else if (receiver->headerBlockDone) {
     return size * count;  // trailers of a chunked body: not part of the block
+  }
+  if (receiver->headerBlock.size() + line.size() > receiver->sizeLimit) {
+    receiver->tooLarge = true;
+    return 0;
   }
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
     line.remove_suffix(1);
@@ -145,8 +178,9 @@ std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count,
     curl_off_t length = -1;
     curl_easy_getinfo(receiver->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
                       &length);
-    if (length > 0 && length <= kMaxReserve) {
-      receiver->body.reserve(static_cast<std::size_t>(length));
+    if (length > 0) {
+      receiver->body.reserve(
+          std::min(static_cast<std::size_t>(length), receiver->sizeLimit));
     }
   }
   return size * count;
@@ -185,11 +219,26 @@ FetchFailure FailureOf(CURLcode code) {
   }
 }
 
-// Runs one transfer on a handle set up by Transfer. A response counts as
-// arrived when it came completely, or with its body cut short by the
-// connection or a stall (then the body holds what was read); not when
+// Whether the response libcurl is on (after the redirects so far) had begun
+// to arrive.
+bool ResponseBegun(CURL* easy, const Receiver& receiver) {
+  long redirects = -1;
+  curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
+  return receiver.redirectsAtStatusLine == redirects;
+}
+
+// Runs one transfer on a handle set up by Transfer, within what is left of
+// the request's deadline. A response counts as arrived when it came
+// completely, or with its body cut short by the connection, a stall, the
+// deadline or the size limit (then the body holds what was kept); not when
 // nothing came (nothing to connect to, TLS refused, too many redirects, ...).
-void Perform(CURL* easy, Receiver& receiver, TransferResult& result) {
+void Perform(CURL* easy, Receiver& receiver, Clock::time_point deadline,
+             TransferResult& result) {
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                   static_cast<long>(std::max<std::int64_t>(left.count(), 1)));
+  receiver.redirectsAtStatusLine = -1;
   std::array<char, CURL_ERROR_SIZE> words{};
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, words.data());
   const CURLcode code = curl_easy_perform(easy);
@@ -199,6 +248,17 @@ void Perform(CURL* easy, Receiver& receiver, TransferResult& result) {
   result.reason = code == CURLE_OK   ? std::string()
                   : words[0] != '\0' ? std::string(words.data())
                                      : std::string(curl_easy_strerror(code));
+  // A deadline met while connecting or waiting for the answer stays a
+  // time-out: only an answer that had begun could not be read whole.
+  if (code == CURLE_OPERATION_TIMEDOUT && Clock::now() >= deadline &&
+      ResponseBegun(easy, receiver)) {
+    result.failure = FetchFailure::kDeadline;
+  }
+  if (code == CURLE_WRITE_ERROR && receiver.tooLarge) {
+    result.failure = FetchFailure::kTooLarge;
+    result.reason = "the answer is larger than " +
+                    std::to_string(receiver.sizeLimit) + " bytes";
+  }
   long status = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
   if (status != 0) result.httpStatus = status;
@@ -211,7 +271,8 @@ void Perform(CURL* easy, Receiver& receiver, TransferResult& result) {
     }
   } else if (!receiver.headerBlockDone ||
              (code != CURLE_PARTIAL_FILE && code != CURLE_RECV_ERROR &&
-              code != CURLE_OPERATION_TIMEDOUT)) {
+              code != CURLE_OPERATION_TIMEDOUT &&
+              result.failure != FetchFailure::kTooLarge)) {
     result.arrived = false;
   } else {
     // The failure must belong to the response whose headers we hold, not to
@@ -321,7 +382,7 @@ TransferResult TransferHopByHop(CURL* easy, const TransferRequest& request,
     curl_easy_setopt(easy, CURLOPT_PROXY, HopProxy(hopUrl, request.proxy));
     curl_easy_setopt(easy, CURLOPT_URL, hopUrl.c_str());
     receiver.headerBlockDone = false;
-    Perform(easy, receiver, result);
+    Perform(easy, receiver, request.deadline, result);
     if (!result.arrived) return result;
     char* next = nullptr;
     curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next);
@@ -364,6 +425,7 @@ TransferResult Transfer(const TransferRequest& request) {
   }
   Receiver receiver;
   receiver.easy = easy.get();
+  receiver.sizeLimit = request.sizeLimit;
   HeaderList headerList = BuildHeaderList(request.headerText, false);
   SetUp(easy.get(), request, headerList.get(), receiver);
 
@@ -382,7 +444,7 @@ TransferResult Transfer(const TransferRequest& request) {
   curl_easy_setopt(easy.get(), CURLOPT_MAXREDIRS,
                    static_cast<long>(internal::kMaxRedirects));
   TransferResult result;
-  Perform(easy.get(), receiver, result);
+  Perform(easy.get(), receiver, request.deadline, result);
   return result;
 }
 
@@ -415,8 +477,10 @@ struct FetchVariables {
   }
 };
 
-// How one request of a fetch is made; a 301 follow-up changes these.
+// How one request of a fetch is made; a 301 follow-up changes these but
+// the deadline, which is the whole fetch's.
 struct FetchStep {
+  Clock::time_point deadline;
   Text url;
   bool cookiesGiven = false;  // given cookies turn the shared store off
   const Text* proxy = nullptr;
@@ -464,6 +528,8 @@ StepRequest MakeRequest(const FetchStep& step, Verb verb,
   request.useCookieStore = !step.cookiesGiven;
   request.followRedirects = options.noRedirect == 0;
   request.proxy = step.proxy;
+  request.deadline = step.deadline;
+  request.sizeLimit = kPageSizeLimit;
   return made;
 }
 
@@ -489,7 +555,8 @@ bool TakeResponse(StepRequest& made, TransferResult& transfer,
 FetchResult Fetch(const Text& url, const HttpFetchOptions& options) {
   FetchVariables vars = FetchVariables::Read(options);
   const Verb verb = VerbOf(options.method);
-  FetchStep step{url, options.cookies != nullptr, options.proxy};
+  FetchStep step{Clock::now() + kPageDeadline, url, options.cookies != nullptr,
+                 options.proxy};
   FetchResult result;
 
   for (int followUps = 0;; ++followUps) {
@@ -566,6 +633,8 @@ ByteResponse FetchBytes(const ByteRequest& request) {
   }
   transferRequest.agent = request.userAgent;
   transferRequest.useCookieStore = false;
+  transferRequest.deadline = Clock::now() + request.deadline;
+  transferRequest.sizeLimit = request.sizeLimit;
 
   TransferResult transfer = Transfer(transferRequest);
   ByteResponse response;
@@ -575,6 +644,8 @@ ByteResponse FetchBytes(const ByteRequest& request) {
   if (transfer.arrived) {
     response.body = std::move(transfer.body);
     response.finalUrl = std::move(transfer.finalUrl);
+    response.retryAfter =
+        RetryAfter(transfer.headerBlock, std::chrono::system_clock::now());
   }
   return response;
 }

@@ -2,10 +2,14 @@
 // HttpFetch gives the page alone ("" on every failure). Unless a caller
 // names a proxy, requests go through the proxies of the environment exactly
 // as the curl command's do (http_proxy, https_proxy, all_proxy, no_proxy and
-// their upper-case forms but HTTP_PROXY).
+// their upper-case forms but HTTP_PROXY). Every request has an overall
+// deadline and a bound on the size of its body, so that no server can hold
+// the program up or fill its memory.
 #ifndef TVCHECK_WEB_HTTP_FETCH_H_
 #define TVCHECK_WEB_HTTP_FETCH_H_
 
+#include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +17,14 @@
 #include "text/text.h"
 
 namespace tvcheck {
+
+// A results page (FetchPage, HttpFetch) must be read whole within this time,
+// 301 follow-ups included, and its body may be this long at most.
+inline constexpr std::chrono::seconds kPageDeadline{30};
+inline constexpr std::size_t kPageSizeLimit = std::size_t{16} << 20;
+// The defaults of a ByteRequest.
+inline constexpr std::chrono::seconds kApiDeadline{20};
+inline constexpr std::size_t kApiSizeLimit = std::size_t{16} << 20;
 
 // The optional parameters after the URL. An omitted in/out parameter is a
 // null pointer: nothing is read from it and nothing is written back. For
@@ -38,16 +50,21 @@ enum class FetchFailure {
   kHostNotFound,      // the host name did not resolve
   kConnectFailed,     // connection refused, or the host unreachable
   kTlsRefused,        // TLS handshake or certificate verification failed
-  kTimedOut,          // connecting or the transfer took too long
+  kTimedOut,          // connecting, or waiting for the answer, took too
+                      // long; or the body stalled
   kBrokenOff,         // the connection broke off before the end
   kTooManyRedirects,  // redirects went on past the bound
-  kOther,             // anything else; reason holds libcurl's text
+  // The answer could not be read whole (a response had begun):
+  kDeadline,  // the overall deadline passed before its end
+  kTooLarge,  // its body went past the size limit; the transfer was cut off
+  kOther,     // anything else; reason holds libcurl's text
 };
 
 // What one fetch brought back.
 struct FetchResult {
   // What HttpFetch returns: the body as GBK text up to its first zero byte,
-  // what arrived of it when the transfer broke off, "" without a response.
+  // what arrived of it when the transfer broke off or was cut off (at most
+  // kPageSizeLimit bytes before conversion), "" without a response.
   Text page;
   // Status code of the last response whose header block arrived, 0 when
   // none did.
@@ -80,14 +97,25 @@ struct ByteRequest {
   std::string body;
   std::vector<std::string> headerLines;  // "Content-Type: application/json"
   std::string userAgent;
+  // The whole request, redirects included, ends by then (kDeadline once a
+  // response had begun, else kTimedOut).
+  std::chrono::seconds deadline = kApiDeadline;
+  // A longer body is cut off at this many bytes (kTooLarge).
+  std::size_t sizeLimit = kApiSizeLimit;
 };
 
 struct ByteResponse {
-  std::string body;  // exactly as it arrived
+  // Exactly as it arrived: whole, or what arrived before the transfer broke
+  // off or was cut off (then failure says why).
+  std::string body;
   long httpStatus = 0;
   FetchFailure failure = FetchFailure::kNone;
   std::string reason;
   std::string finalUrl;
+  // The wait the last response asked for in its Retry-After line, as
+  // seconds from now (0 for a date already past); none when it has no such
+  // line or the line is neither delta-seconds nor an HTTP date.
+  std::optional<std::chrono::seconds> retryAfter;
 };
 
 ByteResponse FetchBytes(const ByteRequest& request);
