@@ -14,15 +14,20 @@ StreamingServer::StreamingServer(StreamingServerOptions options)
 void StreamingServer::Answer(LoopbackServer& server, int fd) const {
   server.ReadRequest(fd);
   if (!WriteAll(fd, options_.head + options_.start)) return;
-  const std::string step(options_.stepBytes, 'x');
+  const std::string& unit = options_.fillerUnit;
+  // Long enough for a step to start anywhere in a unit.
+  std::string cycle;
+  while (cycle.size() < options_.stepBytes + unit.size()) cycle += unit;
   for (std::size_t sent = 0;
        options_.fillerBytes == 0 || sent < options_.fillerBytes;
-       sent += step.size()) {
+       sent += options_.stepBytes) {
     const std::size_t size =
         options_.fillerBytes == 0
-            ? step.size()
-            : std::min(step.size(), options_.fillerBytes - sent);
-    if (!WriteAll(fd, std::string_view(step).substr(0, size))) return;
+            ? options_.stepBytes
+            : std::min(options_.stepBytes, options_.fillerBytes - sent);
+    const std::string_view step =
+        std::string_view(cycle).substr(sent % unit.size(), size);
+    if (!WriteAll(fd, step)) return;
     if (options_.pause.count() > 0 && !server.Wait(options_.pause)) return;
   }
 }

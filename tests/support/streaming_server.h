@@ -1,6 +1,6 @@
 // A loopback HTTP server whose answer never ends, or ends only after a long
 // while: each connection gets a header block and the start of a body, then
-// filler bytes in steps, fast or in drips, until the body is as long as
+// filler in steps, fast or in drips, until the body is as long as
 // asked, the peer goes away or the server stops. For the bounds on a
 // request: its deadline and the size limit of its body.
 #ifndef TVCHECK_TESTS_SUPPORT_STREAMING_SERVER_H_
@@ -24,7 +24,9 @@ struct StreamingServerOptions {
       "Connection: close\r\n\r\n";
   // The first bytes of the body.
   std::string start;
-  // Bytes of 'x' sent at each step, and the pause after each step.
+  // The filler is this unit over and over; each step sends its next
+  // stepBytes bytes (a step may end inside a unit), then pauses.
+  std::string fillerUnit = "x";
   std::size_t stepBytes = 64 * 1024;
   std::chrono::milliseconds pause{0};
   // Filler bytes in all; 0 for no end.
