@@ -99,7 +99,12 @@ CheckOutcome CheckCommand(CheckView& view, std::string_view searchPrefix) {
   outcome.fetchFailure = fetch.reason;
 
   const Text card = TextBetween(page, kCardStart, kCardEnd);
-  regex.Create(kCardPattern, card);
+  // A page with a card is wanted no further; up to the size limit long, it
+  // would otherwise sit beside the regex's copies of the card.
+  if (!card.empty()) Text().swap(fetch.page);
+  // The first match alone is read.
+  regex.Create(kCardPattern, card, /*caseSensitive=*/false,
+               /*multiLine=*/true, /*global=*/false);
   const Text status = regex.SubmatchText(1, 1);
   outcome.statusWord = ToUtf8(status);
   outcome.episodeWord = ToUtf8(regex.SubmatchText(1, 2));

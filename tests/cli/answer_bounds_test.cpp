@@ -1,7 +1,8 @@
 // The bounds on the search's answer, met by the real program: an answer
 // that never ends, fast or in drips, ends the check at the size limit or at
 // the deadline (the real ones), with the message that says so, and the
-// program's memory stays small whatever the service sends.
+// program's memory stays small whatever the service sends, a card as long
+// as the limit included.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/check/page_fixtures.h"
 #include "tests/cli/program_run.h"
 #include "tests/support/streaming_server.h"
 
@@ -65,27 +67,28 @@ std::map<std::string, std::string> Env(const StreamingServer& server) {
   return {{"TVCHECK_TEST_SEARCH_HOST", server.HostAndPort()}, {"LC_ALL", "C"}};
 }
 
-struct EndlessCase {
+struct AnswerCase {
   std::string name;
   StreamingServerOptions server;
-  std::string cause;
+  std::string line;  // what the check prints, after the title and a tab
+  int exitCode;
   seconds least, most;  // how long the check may take
 };
 
-void PrintTo(const EndlessCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
 
-class EndlessAnswerTest : public ::testing::TestWithParam<EndlessCase> {};
+class LongAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
 
 // Each case runs one program only, so that the children's peak is its own.
-TEST_P(EndlessAnswerTest, EndsWithinTheBoundsSayingWhy) {
-  const EndlessCase& c = GetParam();
+TEST_P(LongAnswerTest, EndsWithinTheBoundsInLittleMemory) {
+  const AnswerCase& c = GetParam();
   StreamingServer server(c.server);
   const auto started = std::chrono::steady_clock::now();
   const ProgramRun run = testing::RunProgramWith({"check", "甲"}, Env(server));
   const auto took = std::chrono::steady_clock::now() - started;
   ASSERT_FALSE(run.crashed) << run.err;
-  EXPECT_EQ(run.exitCode, 2) << run.err;
-  EXPECT_EQ(run.out, "甲\t" + std::string(kIncomplete) + " " + c.cause + "\n");
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+  EXPECT_EQ(run.out, "甲\t" + c.line + "\n");
   EXPECT_GE(took, c.least);
   EXPECT_LT(took, c.most);
   std::cerr << "the program's peak resident size: " << ChildPeakMiB()
@@ -97,28 +100,44 @@ TEST_P(EndlessAnswerTest, EndsWithinTheBoundsSayingWhy) {
   }
 }
 
+const std::string kUtf8Head =
+    "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+    "Connection: close\r\n\r\n";
+
 INSTANTIATE_TEST_SUITE_P(
-    Answers, EndlessAnswerTest,
+    Answers, LongAnswerTest,
     ::testing::Values(
         // The costliest page to convert: declared UTF-8, and after its start
         // not a byte of ASCII but characters and bytes no UTF-8 has.
-        EndlessCase{"FastPastTheSizeLimit",
-                    {.head = "HTTP/1.1 200 OK\r\n"
-                             "Content-Type: text/html; charset=utf-8\r\n"
-                             "Connection: close\r\n\r\n",
-                     .start = kPageStart,
-                     .fillerUnit = "更新至\xFF\xFE第"},
-                    kTooLarge,
-                    seconds(0),
-                    seconds(30)},
-        EndlessCase{"FourBytesASecondPastTheDeadline",
-                    {.start = kPageStart,
-                     .stepBytes = 4,
-                     .pause = std::chrono::milliseconds(1000)},
-                    kPastDeadline,
-                    seconds(30),
-                    seconds(40)}),
-    [](const auto& endless) { return endless.param.name; });
+        AnswerCase{"EndlessPastTheSizeLimit",
+                   {.head = kUtf8Head,
+                    .start = kPageStart,
+                    .fillerUnit = "更新至\xFF\xFE第"},
+                   std::string(kIncomplete) + " " + kTooLarge,
+                   2,
+                   seconds(0),
+                   seconds(30)},
+        AnswerCase{"FourBytesASecondPastTheDeadline",
+                   {.start = kPageStart,
+                    .stepBytes = 4,
+                    .pause = std::chrono::milliseconds(1000)},
+                   std::string(kIncomplete) + " " + kPastDeadline,
+                   2,
+                   seconds(30),
+                   seconds(40)},
+        // A card as long as a page may be: the page and the regex's copies
+        // of the card must not all be held at once.
+        AnswerCase{"CardAsLongAsThePageMayBe",
+                   {.head = kUtf8Head,
+                    .start = "<html>" + std::string(testing::kCardStart) +
+                             testing::CardSpans("更新至", "第12集"),
+                    .fillerBytes = (std::size_t{16} << 20) - 1024,
+                    .end = std::string(testing::kCardEnd) + "</html>"},
+                   "更新至：第12集",
+                   0,
+                   seconds(0),
+                   seconds(30)}),
+    [](const auto& answer) { return answer.param.name; });
 
 // A watch run whose answer is cut off at the size limit keeps the stored
 // result of the entry, as any failed fetch does.

@@ -30,6 +30,7 @@ void StreamingServer::Answer(LoopbackServer& server, int fd) const {
     if (!WriteAll(fd, step)) return;
     if (options_.pause.count() > 0 && !server.Wait(options_.pause)) return;
   }
+  WriteAll(fd, options_.end);
 }
 
 }  // namespace tvcheck::testing

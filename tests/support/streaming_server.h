@@ -23,7 +23,7 @@ struct StreamingServerOptions {
       "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
       "Connection: close\r\n\r\n";
   // The first bytes of the body.
-  std::string start;
+  std::string start = {};
   // The filler is this unit over and over; each step sends its next
   // stepBytes bytes (a step may end inside a unit), then pauses.
   std::string fillerUnit = "x";
@@ -31,6 +31,8 @@ struct StreamingServerOptions {
   std::chrono::milliseconds pause{0};
   // Filler bytes in all; 0 for no end.
   std::size_t fillerBytes = 0;
+  // The last bytes of the body, after a filler that ends.
+  std::string end = {};
 };
 
 class StreamingServer {
