@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <system_error>
 #include <string>
+#include <system_error>
 
 #include "text/text_between.h"
 

@@ -1,8 +1,8 @@
-// Fetching one web page over HTTP or HTTPS: FetchPage tells what happened,
-// HttpFetch gives the page alone ("" on every failure). Unless a caller
-// names a proxy, requests go through the proxies of the environment exactly
-// as the curl command's do (http_proxy, https_proxy, all_proxy, no_proxy and
-// their upper-case forms but HTTP_PROXY). Every request has an overall
+// Fetching one web page over HTTP or HTTPS as GBK text: FetchPage tells what
+// happened, HttpFetch gives the page alone ("" on every failure). Unless a
+// caller names a proxy, requests go through the proxies of the environment
+// exactly as the curl command's do (http_proxy, https_proxy, all_proxy,
+// no_proxy and their upper-case forms but HTTP_PROXY). A page has an overall
 // deadline and a bound on the size of its body, so that no server can hold
 // the program up or fill its memory.
 #ifndef TVCHECK_WEB_HTTP_FETCH_H_
@@ -10,11 +10,10 @@
 
 #include <chrono>
 #include <cstddef>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "text/text.h"
+#include "web/fetch_failure.h"
 
 namespace tvcheck {
 
@@ -22,10 +21,6 @@ namespace tvcheck {
 // 301 follow-ups included, and its body may be this long at most.
 inline constexpr std::chrono::seconds kPageDeadline{30};
 inline constexpr std::size_t kPageSizeLimit = std::size_t{16} << 20;
-// The defaults of a ByteRequest.
-inline constexpr std::chrono::seconds kApiDeadline{20};
-inline constexpr std::size_t kApiSizeLimit = std::size_t{16} << 20;
-
 // The optional parameters after the URL. An omitted in/out parameter is a
 // null pointer: nothing is read from it and nothing is written back. For
 // cookies and proxy, "given" (non-null) is itself meaningful: given cookies
@@ -42,22 +37,6 @@ struct HttpFetchOptions {
   Bytes* postBytes = nullptr;   // in/out: body as bytes
   const Text* proxy = nullptr;  // given: "host:port" of an http proxy
   Text* rawHeaders = nullptr;   // out: status line and header lines
-};
-
-// Why a fetch ended without the whole of its last response.
-enum class FetchFailure {
-  kNone,              // the response arrived whole
-  kHostNotFound,      // the host name did not resolve
-  kConnectFailed,     // connection refused, or the host unreachable
-  kTlsRefused,        // TLS handshake or certificate verification failed
-  kTimedOut,          // connecting, or waiting for the answer, took too
-                      // long; or the body stalled
-  kBrokenOff,         // the connection broke off before the end
-  kTooManyRedirects,  // redirects went on past the bound
-  // The answer could not be read whole (a response had begun):
-  kDeadline,  // the overall deadline passed before its end
-  kTooLarge,  // its body went past the size limit; the transfer was cut off
-  kOther,     // anything else; reason holds libcurl's text
 };
 
 // What one fetch brought back.
@@ -87,38 +66,6 @@ FetchResult FetchPage(const Text& url, const HttpFetchOptions& options = {});
 // redirects) the result is "" and no output is written; a body cut short
 // gives what arrived. The page of FetchPage.
 Text HttpFetch(const Text& url, const HttpFetchOptions& options = {});
-
-// A request of the program's own to a web API, in bytes as they travel
-// (UTF-8 JSON, say): no cookies, no default header lines, redirects
-// followed, certificates verified.
-struct ByteRequest {
-  std::string url;
-  std::string method = "GET";  // "GET" or "POST"
-  std::string body;
-  std::vector<std::string> headerLines;  // "Content-Type: application/json"
-  std::string userAgent;
-  // The whole request, redirects included, ends by then (kDeadline once a
-  // response had begun, else kTimedOut).
-  std::chrono::seconds deadline = kApiDeadline;
-  // A longer body is cut off at this many bytes (kTooLarge).
-  std::size_t sizeLimit = kApiSizeLimit;
-};
-
-struct ByteResponse {
-  // Exactly as it arrived: whole, or what arrived before the transfer broke
-  // off or was cut off (then failure says why).
-  std::string body;
-  long httpStatus = 0;
-  FetchFailure failure = FetchFailure::kNone;
-  std::string reason;
-  std::string finalUrl;
-  // The wait the last response asked for in its Retry-After line, as
-  // seconds from now (0 for a date already past); none when it has no such
-  // line or the line is neither delta-seconds nor an HTTP date.
-  std::optional<std::chrono::seconds> retryAfter;
-};
-
-ByteResponse FetchBytes(const ByteRequest& request);
 
 }  // namespace tvcheck
 

@@ -14,6 +14,7 @@
 #include "tests/support/streaming_server.h"
 #include "tests/support/tls_server.h"
 #include "text/code_page.h"
+#include "web/fetch_bytes.h"
 #include "web/header_scan.h"
 #include "web/http_fetch_internal.h"
 
