@@ -159,6 +159,7 @@ void Perform(CURL* easy, Receiver& receiver, Clock::time_point deadline,
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
                    static_cast<long>(std::max<std::int64_t>(left.count(), 1)));
   receiver.redirectsAtStatusLine = -1;
+  receiver.tooLarge = false;
   std::array<char, CURL_ERROR_SIZE> words{};
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, words.data());
   const CURLcode code = curl_easy_perform(easy);
@@ -303,7 +304,10 @@ TransferResult TransferHopByHop(CURL* easy, const TransferRequest& request,
     curl_easy_setopt(easy, CURLOPT_URL, hopUrl.c_str());
     receiver.headerBlockDone = false;
     Perform(easy, receiver, request.deadline, result);
-    if (!result.arrived) return result;
+    // Past the deadline no time is left for another hop.
+    if (!result.arrived || result.failure == FetchFailure::kDeadline) {
+      return result;
+    }
     char* next = nullptr;
     curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next);
     if (!request.followRedirects || next == nullptr) return result;

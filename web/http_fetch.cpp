@@ -154,6 +154,9 @@ FetchResult Fetch(const Text& url, const HttpFetchOptions& options) {
       break;
     }
     if (!TakeResponse(made, transfer, step.cookiesGiven, vars, result)) break;
+    // The deadline is the whole fetch's: past it no time is left for a
+    // follow-up.
+    if (result.failure == FetchFailure::kDeadline) break;
     // The follow-up continues with this request's variables, and always
     // with cookies given, as a caller passing them on would. Without a
     // proxy of the caller's it goes where the environment says, as every

@@ -605,6 +605,19 @@ TEST_F(HttpFetchTest, AnEndlessPageIsCutOffAtThePageSizeLimit) {
   EXPECT_TRUE(fetched.page.starts_with(start));
 }
 
+// libcurl, following redirects, does not read their bodies: endless bodies
+// of endless redirects end at the bound on redirects, not at the size limit.
+TEST_F(HttpFetchTest, RedirectsWithEndlessBodiesEndAtTheRedirectBound) {
+  StreamingServer server({.head = "HTTP/1.1 302 Found\r\nLocation: /next\r\n"
+                                  "Connection: close\r\n\r\n"});
+  const FetchResult fetched = FetchPage(server.Url("/first"));
+  EXPECT_EQ(fetched.failure, FetchFailure::kTooManyRedirects) << fetched.reason;
+  EXPECT_EQ(fetched.httpStatus, 302);
+  EXPECT_EQ(fetched.page.size(), 0u);
+  EXPECT_EQ(server.Requests().size(),
+            static_cast<std::size_t>(internal::kMaxRedirects + 1));
+}
+
 struct DeadlineCase {
   std::string name;
   StreamingServerOptions server;
