@@ -11,7 +11,7 @@
 
 #include "bangumi/episode_summary.h"
 #include "bangumi/subject.h"
-#include "web/http_fetch.h"
+#include "web/fetch_bytes.h"
 
 namespace tvcheck::bangumi {
 

@@ -40,6 +40,11 @@ NoCard WhyNoCard(const FetchResult& fetch, const Text& url) {
             std::string(kBlockedMessage) + "\n" + InertText(fetch.finalUrl),
             "要求安全验证"};
   }
+  if (const std::optional<std::string> cause =
+          IncompleteCause(fetch.failure, kPageDeadline, kPageSizeLimit)) {
+    return {CheckOutcomeKind::kFailed,
+            std::string(kIncompleteMessage) + "\n" + *cause};
+  }
   if (fetch.failure != FetchFailure::kNone) {
     const std::string cause = InertText(
         FailureCause(fetch.failure, fetch.reason, ToUtf8(UrlHost(url))));
@@ -98,7 +103,12 @@ CheckOutcome CheckCommand(CheckView& view, std::string_view searchPrefix) {
   outcome.fetchFailure = fetch.reason;
 
   const Text card = TextBetween(page, kCardStart, kCardEnd);
-  regex.Create(kCardPattern, card);
+  // A page with a card is wanted no further; up to the size limit long, it
+  // would otherwise sit beside the regex's copies of the card.
+  if (!card.empty()) Text().swap(fetch.page);
+  // The first match alone is read.
+  regex.Create(kCardPattern, card, /*caseSensitive=*/false,
+               /*multiLine=*/true, /*global=*/false);
   const Text status = regex.SubmatchText(1, 1);
   // The page comes over plain HTTP: what it says must not drive a terminal.
   outcome.statusWord = InertText(ToUtf8(status));

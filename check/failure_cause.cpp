@@ -1,5 +1,7 @@
 #include "check/failure_cause.h"
 
+#include <utility>
+
 namespace tvcheck {
 
 std::string FailureCause(FetchFailure failure, const std::string& reason,
@@ -18,10 +20,31 @@ std::string FailureCause(FetchFailure failure, const std::string& reason,
     case FetchFailure::kTooManyRedirects:
       return "重定向次数过多";
     case FetchFailure::kNone:
+    case FetchFailure::kDeadline:
+    case FetchFailure::kTooLarge:
     case FetchFailure::kOther:
       break;
   }
   return reason;
+}
+
+std::optional<std::string> IncompleteCause(FetchFailure failure,
+                                           std::chrono::seconds deadline,
+                                           std::size_t sizeLimit) {
+  if (failure == FetchFailure::kDeadline) {
+    return "超时（" + std::to_string(deadline.count()) + " 秒内未完成）";
+  }
+  if (failure != FetchFailure::kTooLarge) return std::nullopt;
+  std::string size = std::to_string(sizeLimit) + " 字节";
+  for (const auto& [unit, name] :
+       {std::pair<std::size_t, const char*>{std::size_t{1} << 20, " MiB"},
+        {std::size_t{1} << 10, " KiB"}}) {
+    if (sizeLimit != 0 && sizeLimit % unit == 0) {
+      size = std::to_string(sizeLimit / unit) + name;
+      break;
+    }
+  }
+  return "回答过大（超过 " + size + "）";
 }
 
 }  // namespace tvcheck

@@ -1,9 +1,10 @@
 // The fetcher's rules for header texts, as pure functions: the agent and the
-// default lines of a request, the scan of a response's raw header block, and
-// the test for a UTF-8 body.
+// default lines of a request, the scan of a response's raw header block, the
+// wait a response asks for, and the test for a UTF-8 body.
 #ifndef TVCHECK_WEB_HEADER_SCAN_H_
 #define TVCHECK_WEB_HEADER_SCAN_H_
 
+#include <chrono>
 #include <optional>
 #include <string_view>
 
@@ -39,6 +40,13 @@ struct HeaderScan {
 
 // Scans a raw header block: lines separated by "\r\n".
 HeaderScan ScanHeaders(std::string_view rawHeaders);
+
+// The wait a raw header block's first Retry-After line (name in any case)
+// asks for, counted from now: its value as delta-seconds, or an HTTP date
+// (any of the three forms HTTP allows) less now, 0 when the date is past.
+// None without such a line, or when its value is neither.
+std::optional<std::chrono::seconds> RetryAfter(
+    std::string_view rawHeaders, std::chrono::system_clock::time_point now);
 
 // A body counts as UTF-8 when "utf-8" (lower case, exact bytes) first occurs
 // in it at byte 1 to 499, or when the header block holds "utf-8" in any case.

@@ -1,19 +1,26 @@
-// Fetching one web page over HTTP or HTTPS: FetchPage tells what happened,
-// HttpFetch gives the page alone ("" on every failure). Unless a caller
-// names a proxy, requests go through the proxies of the environment exactly
-// as the curl command's do (http_proxy, https_proxy, all_proxy, no_proxy and
-// their upper-case forms but HTTP_PROXY).
+// Fetching one web page over HTTP or HTTPS as GBK text: FetchPage tells what
+// happened, HttpFetch gives the page alone ("" on every failure). Unless a
+// caller names a proxy, requests go through the proxies of the environment
+// exactly as the curl command's do (http_proxy, https_proxy, all_proxy,
+// no_proxy and their upper-case forms but HTTP_PROXY). A page has an overall
+// deadline and a bound on the size of its body, so that no server can hold
+// the program up or fill its memory.
 #ifndef TVCHECK_WEB_HTTP_FETCH_H_
 #define TVCHECK_WEB_HTTP_FETCH_H_
 
-#include <optional>
+#include <chrono>
+#include <cstddef>
 #include <string>
-#include <vector>
 
 #include "text/text.h"
+#include "web/fetch_failure.h"
 
 namespace tvcheck {
 
+// A results page (FetchPage, HttpFetch) must be read whole within this time,
+// 301 follow-ups included, and its body may be this long at most.
+inline constexpr std::chrono::seconds kPageDeadline{30};
+inline constexpr std::size_t kPageSizeLimit = std::size_t{16} << 20;
 // The optional parameters after the URL. An omitted in/out parameter is a
 // null pointer: nothing is read from it and nothing is written back. For
 // cookies and proxy, "given" (non-null) is itself meaningful: given cookies
@@ -32,22 +39,11 @@ struct HttpFetchOptions {
   Text* rawHeaders = nullptr;   // out: status line and header lines
 };
 
-// Why a fetch ended without the whole of its last response.
-enum class FetchFailure {
-  kNone,              // the response arrived whole
-  kHostNotFound,      // the host name did not resolve
-  kConnectFailed,     // connection refused, or the host unreachable
-  kTlsRefused,        // TLS handshake or certificate verification failed
-  kTimedOut,          // connecting or the transfer took too long
-  kBrokenOff,         // the connection broke off before the end
-  kTooManyRedirects,  // redirects went on past the bound
-  kOther,             // anything else; reason holds libcurl's text
-};
-
 // What one fetch brought back.
 struct FetchResult {
   // What HttpFetch returns: the body as GBK text up to its first zero byte,
-  // what arrived of it when the transfer broke off, "" without a response.
+  // what arrived of it when the transfer broke off or was cut off (at most
+  // kPageSizeLimit bytes before conversion), "" without a response.
   Text page;
   // Status code of the last response whose header block arrived, 0 when
   // none did.
@@ -70,27 +66,6 @@ FetchResult FetchPage(const Text& url, const HttpFetchOptions& options = {});
 // redirects) the result is "" and no output is written; a body cut short
 // gives what arrived. The page of FetchPage.
 Text HttpFetch(const Text& url, const HttpFetchOptions& options = {});
-
-// A request of the program's own to a web API, in bytes as they travel
-// (UTF-8 JSON, say): no cookies, no default header lines, redirects
-// followed, certificates verified.
-struct ByteRequest {
-  std::string url;
-  std::string method = "GET";  // "GET" or "POST"
-  std::string body;
-  std::vector<std::string> headerLines;  // "Content-Type: application/json"
-  std::string userAgent;
-};
-
-struct ByteResponse {
-  std::string body;  // exactly as it arrived
-  long httpStatus = 0;
-  FetchFailure failure = FetchFailure::kNone;
-  std::string reason;
-  std::string finalUrl;
-};
-
-ByteResponse FetchBytes(const ByteRequest& request);
 
 }  // namespace tvcheck
 

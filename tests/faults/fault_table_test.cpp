@@ -2,7 +2,7 @@
 // row states what the fetch reads (nothing, or the page as it arrived) and
 // so what the check shows (the not-found message with the labels untouched
 // when what was read holds no card, else the card's status and episode);
-// every row ends within the shortened time-outs.
+// every row ends within the shortened time-outs, or at the size limit.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "check/check_command.h"
@@ -203,19 +204,37 @@ std::vector<Row> Rows() {
          "ep?"
          "?!"});
   }
-  rows.push_back({"BodyOf50MiB",
-                  [page](FaultServer&, int& fd) {
-                    Answer(fd, Head(page.size() + kFiftyMiB) + page +
-                                   std::string(kFiftyMiB, 'x'));
-                  },
-                  {},
-                  Read::kExactly,
-                  FetchFailure::kNone,
-                  "",
-                  page,
-                  "第12集",
-                  kFiftyMiB,
-                  5});
+  // Past the size limit the transfer is cut off; what arrived up to the
+  // limit is the page, and its card is shown.
+  const auto cutOff = [&page](std::string name,
+                              testing::FaultBehaviour behaviour) {
+    return Row{std::move(name),
+               std::move(behaviour),
+               {},
+               Read::kExactly,
+               FetchFailure::kTooLarge,
+               "",
+               page,
+               "第12集",
+               kPageSizeLimit - page.size(),
+               5};
+  };
+  rows.push_back(
+      cutOff("BodyOf50MiBCutOffAtTheLimit", [page](FaultServer&, int& fd) {
+        Answer(fd, Head(page.size() + kFiftyMiB) + page +
+                       std::string(kFiftyMiB, 'x'));
+      }));
+  rows.push_back(
+      cutOff("EndlessBodyCutOffAtTheLimit", [page](FaultServer&, int& fd) {
+        FaultServer::ReadRequest(fd);
+        const std::string filler(std::size_t{1} << 16, 'x');
+        bool open =
+            FaultServer::Write(fd,
+                               "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
+                               "Connection: close\r\n\r\n" +
+                                   page);
+        while (open) open = FaultServer::Write(fd, filler);
+      }));
   rows.push_back({"GarbageInsteadOfStatusLine",
                   [page](FaultServer&, int& fd) {
                     Answer(fd, "SSH-2.0-garbage \x01\x02\r\n\r\n" + page);

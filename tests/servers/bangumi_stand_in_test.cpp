@@ -13,7 +13,7 @@
 
 #include "tests/servers/helper_program.h"
 #include "tests/support/http_message.h"
-#include "web/http_fetch.h"
+#include "web/fetch_bytes.h"
 
 namespace tvcheck {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 namespace tvcheck {
@@ -131,6 +133,44 @@ TEST(BodyCountsAsUtf8Test, FirstMarkBy499OrHeaders) {
   for (const Utf8Case& c : cases) {
     EXPECT_EQ(BodyCountsAsUtf8(c.body, c.headers), c.utf8)
         << c.body.size() << " " << c.headers;
+  }
+}
+
+struct RetryAfterCase {
+  std::string headers;
+  std::optional<long> seconds;  // none: no wait
+};
+
+TEST(RetryAfterTest, DeltaSecondsOrAnHttpDateCountedFromNow) {
+  // Sun, 06 Nov 1994 08:49:37 GMT.
+  const auto now = std::chrono::system_clock::from_time_t(784111777);
+  const std::string status = "HTTP/1.1 503 Service Unavailable\r\n";
+  const RetryAfterCase cases[] = {
+      {status + "Retry-After: 120\r\n\r\n", 120},
+      {status + "retry-after:\t 0 \r\n", 0},
+      {status + "X: 1\r\nRETRY-AFTER: 7\r\nRetry-After: 9\r\n", 7},
+      // The three forms of an HTTP date, an hour ahead.
+      {status + "Retry-After: Sun, 06 Nov 1994 09:49:37 GMT\r\n", 3600},
+      {status + "Retry-After: Sunday, 06-Nov-94 09:49:37 GMT\r\n", 3600},
+      {status + "Retry-After: Sun Nov  6 09:49:37 1994\r\n", 3600},
+      // A date gone by asks for no wait at all.
+      {status + "Retry-After: Sat, 05 Nov 1994 08:49:37 GMT\r\n", 0},
+      {status + "\r\n", std::nullopt},
+      {status + "X-Retry-After: 5\r\n", std::nullopt},
+      {status + "Retry-After:\r\n", std::nullopt},
+      {status + "Retry-After: soon\r\n", std::nullopt},
+      {status + "Retry-After: -5\r\n", std::nullopt},
+      {status + "Retry-After: 12abc\r\n", std::nullopt},
+      {status + "Retry-After: 1.5\r\n", std::nullopt},
+      {status + "Retry-After: 2026-12-13\r\n", std::nullopt},
+      {status + "Retry-After: 99999999999999999999999\r\n", std::nullopt},
+  };
+  for (const RetryAfterCase& c : cases) {
+    const std::optional<std::chrono::seconds> wait = RetryAfter(c.headers, now);
+    ASSERT_EQ(wait.has_value(), c.seconds.has_value()) << c.headers;
+    if (c.seconds) {
+      EXPECT_EQ(wait->count(), *c.seconds) << c.headers;
+    }
   }
 }
 

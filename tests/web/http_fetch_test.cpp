@@ -4,13 +4,17 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/scripted_server.h"
+#include "tests/support/streaming_server.h"
 #include "tests/support/tls_server.h"
 #include "text/code_page.h"
+#include "web/fetch_bytes.h"
 #include "web/header_scan.h"
 #include "web/http_fetch_internal.h"
 
@@ -29,6 +33,8 @@ using testing::RequestHeaderLines;
 using testing::RequestLine;
 using testing::ScriptedServer;
 using testing::ScriptedServerOptions;
+using testing::StreamingServer;
+using testing::StreamingServerOptions;
 
 const std::string kDefaultLines =
     "\r\nAccept: */*\r\nAccept-Language: zh-cn"
@@ -546,6 +552,161 @@ TEST_F(HttpFetchTest, FetchBytesSendsAndReturnsBytesAsTheyAre) {
   const ByteResponse refused = FetchBytes({.url = ClosedUrl()});
   EXPECT_EQ(refused.failure, FetchFailure::kConnectFailed);
   EXPECT_EQ(refused.httpStatus, 0);
+}
+
+struct SizeLimitCase {
+  std::string name;
+  std::string head;
+  std::size_t fillerBytes;  // 0: no end
+  FetchFailure failure;
+};
+
+// The body is kept up to the limit; one byte more ends the transfer, with
+// the bytes up to the limit as the body.
+TEST_F(HttpFetchTest, FetchBytesCutsABodyOffAtItsSizeLimit) {
+  constexpr std::size_t kLimit = 1 << 20;
+  const std::string sized = "HTTP/1.1 200 OK\r\nContent-Length: ";
+  const SizeLimitCase cases[] = {
+      {"as long as the limit", sized + std::to_string(kLimit) + "\r\n\r\n",
+       kLimit, FetchFailure::kNone},
+      {"a byte longer",
+       sized + std::to_string(kLimit + 1) + "\r\nConnection: close\r\n\r\n",
+       kLimit + 1, FetchFailure::kTooLarge},
+      {"without an end", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", 0,
+       FetchFailure::kTooLarge},
+      {"chunks without an end",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+       "7fffffff\r\n",
+       0, FetchFailure::kTooLarge},
+  };
+  for (const SizeLimitCase& c : cases) {
+    StreamingServer server({.head = c.head, .fillerBytes = c.fillerBytes});
+    const ByteResponse response =
+        FetchBytes({.url = server.Url(), .sizeLimit = kLimit});
+    EXPECT_EQ(response.failure, c.failure) << c.name << ": " << response.reason;
+    EXPECT_EQ(response.httpStatus, 200) << c.name;
+    EXPECT_EQ(response.reason.empty(), c.failure == FetchFailure::kNone)
+        << c.name;
+    EXPECT_EQ(response.body.size(), kLimit) << c.name;
+    EXPECT_EQ(response.body.find_first_not_of('x'), std::string::npos)
+        << c.name;
+  }
+}
+
+// What arrived up to the limit is still the page, card and all.
+TEST_F(HttpFetchTest, AnEndlessPageIsCutOffAtThePageSizeLimit) {
+  const std::string start = "<html>the card</html>";
+  StreamingServer server({.start = start});
+  const FetchResult fetched = FetchPage(server.Url("/s?wd=x"));
+  EXPECT_EQ(fetched.failure, FetchFailure::kTooLarge) << fetched.reason;
+  EXPECT_EQ(fetched.httpStatus, 200);
+  EXPECT_EQ(fetched.finalUrl, server.Url("/s?wd=x"));
+  ASSERT_EQ(fetched.page.size(), kPageSizeLimit);
+  EXPECT_TRUE(fetched.page.starts_with(start));
+}
+
+// libcurl, following redirects, does not read their bodies: endless bodies
+// of endless redirects end at the bound on redirects, not at the size limit.
+TEST_F(HttpFetchTest, RedirectsWithEndlessBodiesEndAtTheRedirectBound) {
+  StreamingServer server({.head = "HTTP/1.1 302 Found\r\nLocation: /next\r\n"
+                                  "Connection: close\r\n\r\n"});
+  const FetchResult fetched = FetchPage(server.Url("/first"));
+  EXPECT_EQ(fetched.failure, FetchFailure::kTooManyRedirects) << fetched.reason;
+  EXPECT_EQ(fetched.httpStatus, 302);
+  EXPECT_EQ(fetched.page.size(), 0u);
+  EXPECT_EQ(server.Requests().size(),
+            static_cast<std::size_t>(internal::kMaxRedirects + 1));
+}
+
+struct DeadlineCase {
+  std::string name;
+  StreamingServerOptions server;
+  FetchFailure failure;
+  std::string bodyStart;
+};
+
+// Whatever the pace of the answer, the request ends at its deadline: past
+// it, an answer that had begun could not be read whole; one that never
+// began is a time-out, as the connect time-out would make it.
+TEST_F(HttpFetchTest, TheDeadlineEndsARequestWhateverItsPace) {
+  using std::chrono::milliseconds;
+  using std::chrono::seconds;
+  const std::string head = StreamingServerOptions().head;
+  const DeadlineCase cases[] = {
+      {"4 bytes a second",
+       {.start = "drip", .stepBytes = 4, .pause = milliseconds(1000)},
+       FetchFailure::kDeadline,
+       "dripxxxx"},
+      {"a header block, then silence",
+       {.start = "", .stepBytes = 0, .pause = seconds(30)},
+       FetchFailure::kDeadline,
+       ""},
+      {"no answer",
+       {.head = "", .stepBytes = 0, .pause = seconds(30)},
+       FetchFailure::kTimedOut,
+       ""},
+  };
+  // Longer than the deadline: only the deadline can end these.
+  internal::FetchSettings().stallSeconds = 10;
+  for (const DeadlineCase& c : cases) {
+    StreamingServer server(c.server);
+    const auto started = std::chrono::steady_clock::now();
+    const ByteResponse response =
+        FetchBytes({.url = server.Url(), .deadline = seconds(2)});
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(took, seconds(2)) << c.name;
+    EXPECT_LT(took, milliseconds(3500)) << c.name;
+    EXPECT_EQ(response.failure, c.failure) << c.name << ": " << response.reason;
+    EXPECT_FALSE(response.reason.empty()) << c.name;
+    EXPECT_TRUE(response.body.starts_with(c.bodyStart)) << c.name;
+    EXPECT_EQ(response.httpStatus,
+              c.failure == FetchFailure::kDeadline ? 200 : 0)
+        << c.name;
+  }
+}
+
+struct RetryAfterCase {
+  std::string name;
+  std::vector<std::string> headerLines;
+  std::optional<std::chrono::seconds> low, high;  // none: no wait
+};
+
+std::string HttpDate(std::chrono::system_clock::time_point when) {
+  const std::time_t time = std::chrono::system_clock::to_time_t(when);
+  std::tm parts{};
+  gmtime_r(&time, &parts);
+  char text[64];
+  std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+  return text;
+}
+
+TEST_F(HttpFetchTest, FetchBytesGivesTheWaitRetryAfterAsksFor) {
+  using std::chrono::seconds;
+  const auto now = std::chrono::system_clock::now();
+  const RetryAfterCase cases[] = {
+      {"seconds", {"Retry-After: 120"}, seconds(120), seconds(120)},
+      {"a date a minute ahead",
+       {"Retry-After: " + HttpDate(now + seconds(60))},
+       seconds(58),
+       seconds(61)},
+      {"a date gone by",
+       {"Retry-After: " + HttpDate(now - seconds(600))},
+       seconds(0),
+       seconds(0)},
+      {"absent", {}, std::nullopt, std::nullopt},
+      {"garbage", {"Retry-After: soon"}, std::nullopt, std::nullopt},
+  };
+  for (const RetryAfterCase& c : cases) {
+    ScriptedServer server(
+        {HttpResponse("{}", c.headerLines, "HTTP/1.1 429 Too Many Requests")});
+    const ByteResponse response = FetchBytes({.url = server.Url()});
+    EXPECT_EQ(response.httpStatus, 429) << c.name;
+    ASSERT_EQ(response.retryAfter.has_value(), c.low.has_value()) << c.name;
+    if (c.low) {
+      EXPECT_GE(*response.retryAfter, *c.low) << c.name;
+      EXPECT_LE(*response.retryAfter, *c.high) << c.name;
+    }
+  }
 }
 
 TEST_F(HttpFetchTest, RedirectsThroughAProxyAreFollowedHopByHop) {
