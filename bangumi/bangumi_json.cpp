@@ -153,10 +153,32 @@ long long ReadPage(const Json& json, std::vector<Item>& items,
   return total;
 }
 
+// More values than any answer of the API holds (a page of 1000 episodes
+// has some 20000): past it an answer is not what was asked for, and reading
+// it whole would take memory far beyond its bytes.
+constexpr std::size_t kMostValues = 500000;
+
+class TooManyValues : public std::runtime_error {
+ public:
+  TooManyValues() : std::runtime_error("too many values") {}
+};
+
 template <typename T, typename Read>
 JsonRead<T> ReadJson(std::string_view text, Read read) {
   JsonRead<T> result;
-  const Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  std::size_t values = 0;
+  const Json::parser_callback_t count = [&values](int, Json::parse_event_t,
+                                                  Json&) {
+    if (++values > kMostValues) throw TooManyValues();
+    return true;
+  };
+  Json json;
+  try {
+    json = Json::parse(text, count, /*allow_exceptions=*/false);
+  } catch (const TooManyValues&) {
+    result.error = "more than " + std::to_string(kMostValues) + " values";
+    return result;
+  }
   if (json.is_discarded()) {
     result.error = "not JSON";
     return result;

@@ -18,6 +18,8 @@ constexpr int kEpisodePage = 100;
 // The subject meant is among the first results; ten leave room for the
 // sequels, specials and films that share its name.
 constexpr int kSearchResults = 10;
+// The longest wait a Retry-After may ask for before the one retry.
+constexpr std::chrono::seconds kLongestRetryWait{30};
 
 // One look-up's requests: each is counted and carries the agent; what goes
 // wrong is written into the look-up, after which the caller gives up.
@@ -46,6 +48,15 @@ class Session {
     }
     ++lookUp_.requests;
     ByteResponse response = FetchBytes(request);
+    // A busy server that says when to come back is asked once more then, if
+    // that is soon; the wait is not part of either request's deadline.
+    if ((response.httpStatus == 429 || response.httpStatus == 503) &&
+        response.failure == FetchFailure::kNone && response.retryAfter &&
+        *response.retryAfter <= kLongestRetryWait) {
+      settings_.sleep(*response.retryAfter);
+      ++lookUp_.requests;
+      response = FetchBytes(request);
+    }
     if (response.failure != FetchFailure::kNone) {
       Fail(LookUp::Failure::kNoAnswer, std::move(response.reason),
            response.httpStatus, response.failure);

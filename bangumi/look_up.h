@@ -4,7 +4,10 @@
 #ifndef TVCHECK_BANGUMI_LOOK_UP_H_
 #define TVCHECK_BANGUMI_LOOK_UP_H_
 
+#include <chrono>
+#include <functional>
 #include <optional>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +27,9 @@ struct Settings {
   // YYYY-MM-DD, the date in China Standard Time that counts as today; ""
   // means the date now (ChinaDate).
   std::string today;
+  // How a wait that the server asks for (Retry-After) is waited.
+  std::function<void(std::chrono::seconds)> sleep =
+      [](std::chrono::seconds wait) { std::this_thread::sleep_for(wait); };
 };
 
 struct LookUp {
@@ -63,6 +69,9 @@ inline constexpr std::size_t kCandidates = 3;
 // among anime and live action, pick the subject (PickSubject), then its
 // episodes. No result that is the series: kUnknown, with candidates.
 LookUp LookUpTitle(std::string_view titleUtf8, const Settings& settings);
+
+// A 429 or 503 answered with a Retry-After at most 30 seconds away is asked
+// again once, after that wait; any other error answer ends the look-up.
 
 // A pinned subject: GET /v0/subjects/ID, then its episodes, no search. A
 // merged subject's redirect is followed, so the subject found may have

@@ -43,7 +43,8 @@ NoCard WhyNoCard(const FetchResult& fetch, const Text& url) {
   if (const std::optional<std::string> cause =
           IncompleteCause(fetch.failure, kPageDeadline, kPageSizeLimit)) {
     return {CheckOutcomeKind::kFailed,
-            std::string(kIncompleteMessage) + "\n" + *cause};
+            std::string(kIncompleteMessage) + "\n" + *cause,
+            "回答未能读完：" + *cause};
   }
   if (fetch.failure != FetchFailure::kNone) {
     const std::string cause = InertText(

@@ -251,6 +251,11 @@ FailureWords BangumiFailure(const bangumi::LookUp& found,
     case Failure::kNone:
       break;
   }
+  if (const std::optional<std::string> incomplete =
+          IncompleteCause(found.fetchFailure, kApiDeadline, kApiSizeLimit)) {
+    return {"检测失败：Bangumi 的回答未能读完。\n" + *incomplete,
+            "回答未能读完：" + *incomplete};
+  }
   const std::string cause =
       InertText(FailureCause(found.fetchFailure, found.reason, UrlHost(base)));
   return {std::string(kBangumiUnreachable) + "\n" + cause,

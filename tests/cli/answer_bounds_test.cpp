@@ -63,8 +63,11 @@ double ChildPeakMiB() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// The search alone: these are the bounds of its answer.
 std::map<std::string, std::string> Env(const StreamingServer& server) {
-  return {{"TVCHECK_TEST_SEARCH_HOST", server.HostAndPort()}, {"LC_ALL", "C"}};
+  return {{"TVCHECK_TEST_SEARCH_HOST", server.HostAndPort()},
+          {"XDG_CONFIG_HOME", testing::SearchOnlyConfigHome()},
+          {"LC_ALL", "C"}};
 }
 
 struct AnswerCase {

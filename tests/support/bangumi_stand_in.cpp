@@ -483,6 +483,7 @@ void BangumiStandIn::SetSubjects(std::vector<StandInSubject> subjects) {
 void BangumiStandIn::SetQuirks(StandInQuirks quirks) {
   std::lock_guard lock(mutex_);
   quirks_ = quirks;
+  busyAnswered_ = 0;
 }
 
 std::vector<StandInRequest> BangumiStandIn::Requests() const {
@@ -498,7 +499,19 @@ void BangumiStandIn::Answer(LoopbackServer& server, int fd) {
   std::string response;
   {
     std::lock_guard lock(mutex_);
-    response = AnswerBangumiRequest(subjects_, quirks_, request);
+    if (busyAnswered_ < quirks_.busyFirst) {
+      ++busyAnswered_;
+      std::vector<std::string> headers = {"Content-Type: application/json"};
+      if (!quirks_.retryAfter.empty()) {
+        headers.push_back("Retry-After: " + quirks_.retryAfter);
+      }
+      response = HttpResponse(
+          R"({"title":"Too Many Request","description":"too many request, )"
+          R"(you have be rate limited"})",
+          headers, "HTTP/1.1 429 Too Many Requests");
+    } else {
+      response = AnswerBangumiRequest(subjects_, quirks_, request);
+    }
   }
   WriteAll(fd, response);
 }

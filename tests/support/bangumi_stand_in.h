@@ -76,6 +76,10 @@ struct StandInQuirks {
   // Set: GET /v0/episodes answers this status (with an error body) while
   // searches and subjects are answered.
   int episodeStatus = 0;
+  // The first busyFirst requests from now on are answered 429 with this
+  // Retry-After value ("" for none), then the stand-in answers as usual.
+  int busyFirst = 0;
+  std::string retryAfter{};
 };
 
 // A day written as the API writes air dates: "YYYY-MM-DD".
@@ -144,6 +148,7 @@ class BangumiStandIn {
   mutable std::mutex mutex_;
   std::vector<StandInSubject> subjects_;
   StandInQuirks quirks_;
+  int busyAnswered_ = 0;  // of quirks_.busyFirst
   // Last, so that it stops before the subjects go.
   LoopbackServer server_;
 };
