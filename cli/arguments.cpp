@@ -367,6 +367,8 @@ constexpr std::string_view kHelpAfterLists = R"(
   2   有检测失败：无法连接到搜索服务，搜索服务返回错误或要求安全验证
   3   追剧列表无法读取、写入或锁定
   64  命令行有误
+  74  无法写入标准输出（例如磁盘已满）；读取输出的一方提前退出（如 | head）
+      不算错误
 
 诊断信息：QT_LOGGING_RULES="tvcheck.*.debug=true" tvcheck …
 )";

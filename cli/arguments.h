@@ -21,6 +21,7 @@ inline constexpr int kExitSomeNoCard = 1;   // some title had no result
 inline constexpr int kExitFetchFailed = 2;  // some fetch failed
 inline constexpr int kExitWatchList = 3;    // the watch list could not be used
 inline constexpr int kExitUsage = 64;       // the command line is wrong
+inline constexpr int kExitIoError = 74;     // stdout could not be written
 
 enum class Command {
   kWindow,  // no arguments at all

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -62,6 +63,8 @@ int RunCheck(const Arguments& args, const SourcePlan& plan) {
     anyFailed |= !GotAnswer(result.kind);
     Print(stdout,
           args.json ? JsonLine(ResultJson(result)) : ResultLine(result));
+    // Nobody reads the answers to the titles left.
+    if (!StdoutWritable()) break;
   }
   return ExitStatusFor(anyNoCard, anyFailed);
 }
@@ -87,11 +90,7 @@ int UsageFailed(const std::string& message) {
   return kExitUsage;
 }
 
-}  // namespace
-
-bool WantsCommandLine(int argc, char** /*argv*/) { return argc > 1; }
-
-int RunCommandLine(int argc, char** argv, const Services& services) {
+int RunCommand(int argc, char** argv, const Services& services) {
   const std::vector<std::string> argList(argv, argv + argc);
   const auto parsed = ParseArguments(argList);
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
@@ -122,6 +121,18 @@ int RunCommandLine(int argc, char** argv, const Services& services) {
   }
   // add, remove, list and calendar ask no service.
   return RunWatchCommand(args, SourcePlan{});
+}
+
+}  // namespace
+
+bool WantsCommandLine(int argc, char** /*argv*/) { return argc > 1; }
+
+int RunCommandLine(int argc, char** argv, const Services& services) {
+  // A reader that goes away shows as EPIPE on a write, which ends the output
+  // quietly, rather than as a signal that would end a watch run before it
+  // has stored its results.
+  std::signal(SIGPIPE, SIG_IGN);
+  return CloseStdout(RunCommand(argc, argv, services));
 }
 
 }  // namespace tvcheck::cli

@@ -14,9 +14,9 @@ namespace tvcheck::cli {
 // than the window: any argument at all.
 bool WantsCommandLine(int argc, char** argv);
 
-// Runs the command the arguments name, asking the services given. Returns
-// the exit status. Needs no display: it runs on a QCoreApplication of its
-// own.
+// Runs the command the arguments name, asking the services given, then
+// closes standard output. Returns the exit status. Needs no display: it runs
+// on a QCoreApplication of its own.
 int RunCommandLine(int argc, char** argv, const Services& services);
 
 }  // namespace tvcheck::cli

@@ -2,10 +2,12 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <cerrno>
 
 #include "check/source_check.h"
 #include "cli/arguments.h"
 #include "frontend/json_text.h"
+#include "frontend/whole_file.h"
 #include "text/inert_text.h"
 
 namespace tvcheck::cli {
@@ -41,11 +43,41 @@ QJsonArray SourcesJson(const std::vector<SourceRecord>& records) {
   return sources;
 }
 
+// The errno of standard output's first failed write, EPIPE when its reader
+// went away; 0 while it works. Once set, nothing more is written there.
+int stdoutError = 0;
+
+void StdoutFailed(int error) {
+  stdoutError = error != 0 ? error : EIO;
+  // A reader that has gone away (| head) wanted no more: no error.
+  if (stdoutError == EPIPE) return;
+  const std::string said = "tvcheck: 无法写入标准输出：" +
+                           FileErrorCause(stdoutError).toStdString() + "\n";
+  std::fwrite(said.data(), 1, said.size(), stderr);
+}
+
 }  // namespace
 
 void Print(std::FILE* stream, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
+  if (stream == stdout && stdoutError != 0) return;
+  errno = 0;
+  const std::size_t written = std::fwrite(text.data(), 1, text.size(), stream);
+  int error = written == text.size() ? 0 : errno;
+  if (std::fflush(stream) != 0 && error == 0) error = errno;
+  if (stream == stdout && (error != 0 || written != text.size())) {
+    StdoutFailed(error);
+  }
+}
+
+bool StdoutWritable() { return stdoutError == 0; }
+
+int CloseStdout(int status) {
+  // A buffered write fails only here; EBADF is a standard output that was
+  // never open, into which nothing was written.
+  if (stdoutError == 0 && std::fclose(stdout) != 0 && errno != EBADF) {
+    StdoutFailed(errno);
+  }
+  return stdoutError == 0 || stdoutError == EPIPE ? status : kExitIoError;
 }
 
 QJsonObject ResultJson(const TitleResult& result) {

@@ -14,8 +14,17 @@
 namespace tvcheck::cli {
 
 // Writes text to the stream at once, so that a pipe sees each line as it
-// comes.
+// comes. When standard output cannot be written, the first failure is said
+// on stderr (a reader that went away is not) and later text is dropped.
 void Print(std::FILE* stream, const std::string& text);
+
+// False once a write to standard output has failed or found no reader.
+bool StdoutWritable();
+
+// Closes standard output, at the end of a command that ended with status;
+// the status to exit with: kExitIoError when standard output could not be
+// written, said on stderr.
+int CloseStdout(int status);
 
 // title, outcome, status, episode, message (null without one), source
 // ("search", "bangumi" or null), subject ({"id", "name", "name_cn", "url"} or

@@ -2,6 +2,9 @@
 # Builds the fuzz targets with clang (libFuzzer + ASan + UBSan) in
 # build-fuzz-clang/ and runs each one for the given number of seconds
 # (default 60), starting from its committed corpus in fuzz/corpus/<target>/.
+# bangumi_json also starts from the recorded answers of the live API in
+# ../shared/bangumi-recorded/ (beside the project), when that folder exists;
+# they are read there, never copied into the project.
 # Prints one line per target:
 #   FUZZ <target> <executions> execs in <seconds> s: ok|FAILED
 # New inputs go to build-fuzz-clang/fuzz-out/<target>/corpus; a crash, leak,
@@ -14,7 +17,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build_dir=${FUZZ_BUILD_DIR:-build-fuzz-clang}
 targets=(text_ops code_page url_encode text_between url_parts cookies
-         header_scan regex watch_list)
+         header_scan regex watch_list bangumi_json)
+recorded=../shared/bangumi-recorded
 
 scripts/install-deps.sh
 sanitize="-fsanitize=fuzzer-no-link,address,undefined"
@@ -34,11 +38,24 @@ for target in "${targets[@]}"; do
   rm -rf "$out/artifacts" "$out/log"
   mkdir -p "$out/corpus" "$out/artifacts"
   status=ok
-  # The first corpus directory receives new inputs; the committed one is
-  # only read.
-  "$build_dir/fuzz/${target}_fuzz" "$out/corpus" "fuzz/corpus/$target" \
+  seeds=("fuzz/corpus/$target")
+  max_len=4096
+  if [ "$target" = bangumi_json ] && [ -d "$recorded" ]; then
+    # Links, in the build folder, to the recordings' JSON files alone; and
+    # longer inputs, since a recorded search answer is some 20 KB long.
+    rm -rf "$out/recorded"
+    mkdir -p "$out/recorded"
+    while IFS= read -r -d '' file; do
+      ln -s "$(realpath "$file")" \
+        "$out/recorded/$(echo "${file#"$recorded"/}" | tr / _)"
+    done < <(find "$recorded" -name '*.json' -type f -print0)
+    seeds+=("$out/recorded")
+    max_len=32768
+  fi
+  # The first corpus directory receives new inputs; the seeds are only read.
+  "$build_dir/fuzz/${target}_fuzz" "$out/corpus" "${seeds[@]}" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
-    -max_len=4096 -print_final_stats=1 \
+    -max_len="$max_len" -print_final_stats=1 \
     -artifact_prefix="$out/artifacts/" >"$out/log" 2>&1 || status=FAILED
   execs=$(awk -F: '/stat::number_of_executed_units/ {gsub(/ /, "", $NF);
     print $NF}' "$out/log" | tail -n 1)

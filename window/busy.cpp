@@ -11,6 +11,10 @@
 namespace tvcheck {
 namespace {
 
+// Whether some window's check holds the turn. Windows live on the GUI
+// thread alone, so a plain flag does.
+bool checkTurnHeld = false;
+
 // Drops input events meant for one window and its children.
 class InputBlocker : public QObject {
  public:
@@ -49,6 +53,12 @@ void RunWhileBusy(QWidget& window, const std::function<void()>& call) {
   loop.exec();
   worker.join();
   QApplication::restoreOverrideCursor();
+}
+
+CheckTurn::CheckTurn() : taken_(!checkTurnHeld) { checkTurnHeld = true; }
+
+CheckTurn::~CheckTurn() {
+  if (taken_) checkTurnHeld = false;
 }
 
 }  // namespace tvcheck

@@ -14,6 +14,22 @@ namespace tvcheck {
 // usual. The caller defers a close that arrives meanwhile.
 void RunWhileBusy(QWidget& window, const std::function<void()>& call);
 
+// The program's one check at a time, whichever window starts it: a check
+// holds a turn for as long as it runs; a turn asked for while another is
+// held is not taken, and that check does not start.
+class CheckTurn {
+ public:
+  CheckTurn();
+  ~CheckTurn();
+  CheckTurn(const CheckTurn&) = delete;
+  CheckTurn& operator=(const CheckTurn&) = delete;
+
+  bool Taken() const { return taken_; }
+
+ private:
+  bool taken_;
+};
+
 }  // namespace tvcheck
 
 #endif  // TVCHECK_WINDOW_BUSY_H_

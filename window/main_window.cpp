@@ -165,10 +165,14 @@ void MainWindow::ShowMessage(const std::string& message) {
 }
 
 void MainWindow::SetSourceText(const std::string& description) {
-  // Both labels describe the one answer.
+  // Both labels describe the one answer. A tooltip is read as markup when
+  // it looks like some, so the names Bangumi sends are escaped: they show as
+  // the characters they are, the line break kept.
   const QString text = QString::fromStdString(description);
+  const QString tip = QStringLiteral("<p style='white-space:pre'>%1</p>")
+                          .arg(text.toHtmlEscaped());
   for (QLabel* label : {statusLabel_, episodeLabel_}) {
-    label->setToolTip(text);
+    label->setToolTip(tip);
     label->setAccessibleDescription(text);
   }
 }
@@ -179,7 +183,9 @@ void MainWindow::RunBlocking(const std::function<void()>& call) {
 }
 
 void MainWindow::OnCheckClicked() {
-  if (checking_) return;
+  // Neither this window's check nor the list window's may be running.
+  const CheckTurn turn;
+  if (!turn.Taken()) return;
   checking_ = true;
   LogCheck(CheckSources(*this, plan_));
   checking_ = false;

@@ -293,7 +293,9 @@ void WatchListWindow::PinSelected() {
 
 void WatchListWindow::RunChecks(
     const std::optional<std::vector<std::string>>& titles) {
-  if (running_) return;
+  // Neither this window's run nor the main window's check may be running.
+  const CheckTurn turn;
+  if (!turn.Taken()) return;
   running_ = true;
   std::map<std::string, std::string> changes;
   std::optional<std::string> blockedMessage;
@@ -301,10 +303,10 @@ void WatchListWindow::RunChecks(
   WatchRunHooks hooks = CheckingHooks(checker, intervalSeconds_);
   hooks.progress = [this](std::size_t index, std::size_t count,
                           const std::string& title) {
-    const QString text = QStringLiteral("正在检测：%1（%2/%3）")
-                             .arg(Utf8(title))
-                             .arg(index)
-                             .arg(count);
+    // One call: a title holding "%2" stays as it is.
+    const QString text =
+        QStringLiteral("正在检测：%1（%2/%3）")
+            .arg(Utf8(title), QString::number(index), QString::number(count));
     QMetaObject::invokeMethod(
         progress_, [this, text] { progress_->setText(text); },
         Qt::QueuedConnection);

@@ -21,6 +21,7 @@ std::variant<Arguments, UsageError> Parse(std::vector<std::string> args) {
 }
 
 struct Accepted {
+  std::string name;
   std::vector<std::string> args;
   Command command;
   std::optional<std::string> source;
@@ -49,68 +50,79 @@ const double kDefault = kDefaultIntervalSeconds;
 INSTANTIATE_TEST_SUITE_P(
     Lines, AcceptedTest,
     ::testing::Values(
-        Accepted{{"check", "--source", "bangumi", "海贼王"},
+        Accepted{"SourceBangumi",
+                 {"check", "--source", "bangumi", "海贼王"},
                  Command::kCheck,
                  "bangumi",
                  kDefault,
                  false,
                  {"海贼王"}},
-        Accepted{{"check", "--source=search", "--json", "a", "b"},
+        Accepted{"SourceSearchWithJson",
+                 {"check", "--source=search", "--json", "a", "b"},
                  Command::kCheck,
                  "search",
                  kDefault,
                  true,
                  {"a", "b"}},
         // The last --source counts, like any repeated option.
-        Accepted{{"check", "--source", "search", "--source=bangumi", "a"},
+        Accepted{"LastSourceCounts",
+                 {"check", "--source", "search", "--source=bangumi", "a"},
                  Command::kCheck,
                  "bangumi",
                  kDefault,
                  false,
                  {"a"}},
         // After the first title everything is a title.
-        Accepted{{"check", "a", "--source", "search"},
+        Accepted{"OptionsEndAtFirstTitle",
+                 {"check", "a", "--source", "search"},
                  Command::kCheck,
                  std::nullopt,
                  kDefault,
                  false,
                  {"a", "--source", "search"}},
-        Accepted{{"check", "--interval", "2.5", "--", "--source"},
+        Accepted{"IntervalThenDoubleDash",
+                 {"check", "--interval", "2.5", "--", "--source"},
                  Command::kCheck,
                  std::nullopt,
                  2.5,
                  false,
                  {"--source"}},
-        Accepted{{"check", "--interval=0", "x"},
+        Accepted{"IntervalZero",
+                 {"check", "--interval=0", "x"},
                  Command::kCheck,
                  std::nullopt,
                  0.0,
                  false,
                  {"x"}},
-        Accepted{{"watch", "calendar"},
+        Accepted{"WatchCalendar",
+                 {"watch", "calendar"},
                  Command::kWatchCalendar,
                  std::nullopt,
                  kDefault,
                  false,
                  {}},
-        Accepted{{"watch", "run", "--json", "--interval", "86400"},
+        Accepted{"WatchRunJsonLongestInterval",
+                 {"watch", "run", "--json", "--interval", "86400"},
                  Command::kWatchRun,
                  std::nullopt,
                  86400.0,
                  true,
                  {}},
-        Accepted{{"watch", "calendar", "--help"},
+        Accepted{"HelpAfterCommand",
+                 {"watch", "calendar", "--help"},
                  Command::kHelp,
                  std::nullopt,
                  kDefault,
                  false,
                  {}},
-        Accepted{{"check", "--source", "bangumi", "-h"},
+        Accepted{"ShortHelpAfterOptions",
+                 {"check", "--source", "bangumi", "-h"},
                  Command::kHelp,
                  std::nullopt,
                  kDefault,
                  false,
-                 {}}));
+                 {}}),
+    [](const auto& row) { return row.param.name; });
 
 TEST(ParseArguments, StandardInputAndFlags) {
   const auto fromStdin = Parse({"check", "--source", "search", "-"});
@@ -138,6 +150,7 @@ TEST(ParseArguments, StandardInputAndFlags) {
 }
 
 struct Refused {
+  std::string name;
   std::vector<std::string> args;
   std::string message;
 };
@@ -154,35 +167,59 @@ TEST_P(RefusedTest, SaysWhyInChinese) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, RefusedTest,
     ::testing::Values(
-        Refused{{"check", "--source", "web", "a"},
+        Refused{"SourceUnknown",
+                {"check", "--source", "web", "a"},
                 "--source 只能是 search 或 bangumi，而不是“web”"},
-        Refused{{"check", "--source=", "a"},
+        Refused{"SourceEmpty",
+                {"check", "--source=", "a"},
                 "--source 只能是 search 或 bangumi，而不是“”"},
-        Refused{{"check", "--source=Bangumi", "a"},
+        Refused{"SourceInCapitals",
+                {"check", "--source=Bangumi", "a"},
                 "--source 只能是 search 或 bangumi，而不是“Bangumi”"},
-        Refused{{"check", "--source"},
+        Refused{"SourceWithoutValue",
+                {"check", "--source"},
                 "--source 需要一个值：search 或 bangumi"},
         // Only check takes --source.
-        Refused{{"watch", "run", "--source", "search"}, "未知的选项“--source”"},
-        Refused{{"watch", "list", "--source=bangumi"},
+        Refused{"SourceOnWatchRun",
+                {"watch", "run", "--source", "search"},
+                "未知的选项“--source”"},
+        Refused{"SourceOnWatchList",
+                {"watch", "list", "--source=bangumi"},
                 "未知的选项“--source=bangumi”"},
-        Refused{{"check", "--interval", "soon", "a"},
+        Refused{"IntervalNotANumber",
+                {"check", "--interval", "soon", "a"},
                 "--interval 需要 0 到 86400 之间的秒数，而不是“soon”"},
-        Refused{{"check", "--interval=86401", "a"},
+        Refused{"IntervalTooLong",
+                {"check", "--interval=86401", "a"},
                 "--interval 需要 0 到 86400 之间的秒数，而不是“86401”"},
-        Refused{{"check", "--interval"}, "--interval 需要一个值：秒"},
-        Refused{{"check", "--json=yes", "a"}, "未知的选项“--json=yes”"},
+        Refused{"IntervalWithoutValue",
+                {"check", "--interval"},
+                "--interval 需要一个值：秒"},
+        Refused{"JsonWithValue",
+                {"check", "--json=yes", "a"},
+                "未知的选项“--json=yes”"},
         // watch calendar takes no options and no titles.
-        Refused{{"watch", "calendar", "--json"}, "未知的选项“--json”"},
-        Refused{{"watch", "calendar", "海贼王"}, "多余的参数“海贼王”"},
-        Refused{{"watch", "calendar", "--", "x"}, "多余的参数“x”"},
+        Refused{"CalendarWithJson",
+                {"watch", "calendar", "--json"},
+                "未知的选项“--json”"},
+        Refused{"CalendarWithTitle",
+                {"watch", "calendar", "海贼王"},
+                "多余的参数“海贼王”"},
+        Refused{"CalendarWithTitleAfterDoubleDash",
+                {"watch", "calendar", "--", "x"},
+                "多余的参数“x”"},
         Refused{
+            "WatchAlone",
             {"watch"},
             "watch 之后需要 add、remove、list、run、calendar、pin 或 unpin"},
-        Refused{{"watch", "calender"}, "未知的 watch 命令“calender”"},
-        Refused{{"calendar"}, "未知的命令“calendar”"},
-        Refused{{"check"}, "没有给出剧名"},
-        Refused{{"watch", "remove", "--"}, "没有给出剧名"}));
+        Refused{"WatchMisspelt",
+                {"watch", "calender"},
+                "未知的 watch 命令“calender”"},
+        Refused{"CalendarAlone", {"calendar"}, "未知的命令“calendar”"},
+        Refused{"CheckWithoutTitles", {"check"}, "没有给出剧名"},
+        Refused{
+            "RemoveWithoutTitles", {"watch", "remove", "--"}, "没有给出剧名"}),
+    [](const auto& row) { return row.param.name; });
 
 // The line shown under every usage error names every command.
 TEST(Usage, ShortLineNamesEveryCommand) {

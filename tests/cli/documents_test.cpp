@@ -31,6 +31,7 @@ struct Manual {
   const char* synopsis;
   const char* commands;
   const char* options;
+  const char* exitStatus;
   // How it writes the usage's placeholders.
   std::map<std::string, std::string> placeholders;
 };
@@ -45,11 +46,18 @@ std::vector<Manual> Manuals() {
        "SYNOPSIS",
        "COMMANDS",
        "OPTIONS",
+       "EXIT STATUS",
        {{"秒", "SECONDS"},
         {"剧名…", "TITLE..."},
         {"剧名", "TITLE"},
         {"条目", "SUBJECT"}}},
-      {"Chinese", dir + "/zh_CN/man1/tvcheck.1", "概述", "命令", "选项", {}},
+      {"Chinese",
+       dir + "/zh_CN/man1/tvcheck.1",
+       "概述",
+       "命令",
+       "选项",
+       "退出状态",
+       {}},
   };
 }
 
@@ -147,6 +155,23 @@ std::vector<std::string> TableCommands() {
   return words;
 }
 
+// The exit statuses --help lists, in its order: the numbers that start its
+// lines under 退出状态.
+std::vector<std::string> HelpExitStatuses() {
+  const std::vector<std::string> help = testing::Lines(cli::HelpText());
+  std::vector<std::string> statuses;
+  auto line = std::ranges::find(help, "退出状态：");
+  if (line == help.end()) return statuses;
+  for (++line; line != help.end() && !line->empty(); ++line) {
+    std::istringstream words(*line);
+    std::string first;
+    if (line->starts_with("  ") && (*line)[2] != ' ' && words >> first) {
+      statuses.push_back(first);
+    }
+  }
+  return statuses;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path);
   std::stringstream text;
@@ -196,6 +221,14 @@ TEST_P(ManualTest, AgreesWithTheHelp) {
     for (const std::string& option : OptionsOf(tag)) options.push_back(option);
   }
   EXPECT_THAT(options, UnorderedElementsAreArray(TableOptionsAndFlags()));
+
+  // A tag as short as "0" shares its line with the item's text.
+  std::vector<std::string> statuses;
+  for (const std::string& tag : Tags(Section(page, manual.exitStatus))) {
+    statuses.push_back(tag.substr(0, tag.find(' ')));
+  }
+  EXPECT_THAT(statuses, ElementsAreArray(HelpExitStatuses()));
+  EXPECT_THAT(HelpExitStatuses(), ::testing::Contains("74"));
 
   // The version of the build, in the footer.
   EXPECT_THAT(page.back(), HasSubstr("tvcheck " + std::string(kVersion)));

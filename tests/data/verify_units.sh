@@ -11,6 +11,8 @@ cp "$timer" "$work/tvcheck-watch.timer"
 
 fail() { echo "verify_units: $*" >&2; exit 1; }
 grep -qx 'Type=oneshot' "$work/tvcheck-watch.service" || fail "not oneshot"
+grep -qx 'TimeoutStartSec=30min' "$work/tvcheck-watch.service" ||
+  fail "the start timeout is not 30min"
 grep -qx "ExecStart=$program watch run --notify" "$work/tvcheck-watch.service" ||
   fail "ExecStart is not 'tvcheck watch run --notify'"
 grep -qx 'Persistent=true' "$work/tvcheck-watch.timer" || fail "not persistent"

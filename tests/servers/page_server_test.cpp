@@ -94,8 +94,11 @@ TEST(PageServerTest, PageChangedFromAnotherThreadWhileServing) {
 }
 
 TEST(PageServerTest, FixedPortIsWaitedForWhileAnotherServerHoldsIt) {
-  std::optional<PageServer> holder(std::in_place, "holder", "text/plain");
-  const int port = holder->Port();
+  // Never a port the system hands out: a client could take it in the
+  // moment between the holder letting it go and the second server's bind.
+  const int port = testing::FreeLoopbackPort();
+  std::optional<PageServer> holder(std::in_place, "holder", "text/plain",
+                                   testing::PageServerOptions{.port = port});
   // Without a wait, a held port is an error.
   EXPECT_THROW(PageServer("second", "text/plain", {.port = port}),
                std::runtime_error);

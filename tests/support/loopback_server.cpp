@@ -153,10 +153,28 @@ bool LoopbackServer::Wait(std::chrono::milliseconds time) {
 }
 
 int FreeLoopbackPort() {
-  const int fd = Listen("FreeLoopbackPort", {});
-  const int port = BoundPort(fd);
-  close(fd);
-  return port;
+  // Below the kernel's ephemeral range (32768-60999), where no client socket
+  // of a test running alongside can take the port between this check and
+  // the peer's bind. Each process starts its walk at a place of its own, so
+  // that tests asking at the same moment seldom meet.
+  constexpr int kFirst = 20000;
+  constexpr int kCount = 32768 - kFirst;
+  static std::atomic<int> asked{0};
+  const int start = (static_cast<int>(getpid()) * 389 + asked++ * 7) % kCount;
+  for (int i = 0; i < kCount; ++i) {
+    const int port = kFirst + (start + i) % kCount;
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) break;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool free =
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    if (free) return port;
+  }
+  throw std::runtime_error("FreeLoopbackPort: no free port below 32768");
 }
 
 std::string ReadHttpRequest(int fd, int wakeFd) {

@@ -85,9 +85,9 @@ class LoopbackServer {
   std::thread thread_;
 };
 
-// A loopback port that was free a moment ago: for a peer that binds it right
-// after, or for a client to find nothing listening there. Throws
-// std::runtime_error when there is none.
+// A loopback port below the ephemeral range that was free a moment ago: for
+// a peer that binds it right after, or for a client to find nothing
+// listening there. Throws std::runtime_error when there is none.
 int FreeLoopbackPort();
 
 // Reads the request head up to its blank line, then as much body as its

@@ -1,7 +1,7 @@
 // A loopback HTTP server that answers every request with the same page,
 // which may be changed while it serves: for benchmarks, for the end-to-end
-// test's fixed port and for runs of the real program. One connection at a
-// time; every request is recorded.
+// test and for runs of the real program. One connection at a time; every
+// request is recorded.
 #ifndef TVCHECK_TESTS_SUPPORT_PAGE_SERVER_H_
 #define TVCHECK_TESTS_SUPPORT_PAGE_SERVER_H_
 

@@ -50,7 +50,12 @@ class TextSearchDifferential : public ::testing::TestWithParam<int> {
 };
 
 INSTANTIATE_TEST_SUITE_P(VectorWidth, TextSearchDifferential,
-                         ::testing::Values(32, 16, 0));
+                         ::testing::Values(32, 16, 0),
+                         [](const ::testing::TestParamInfo<int>& width) {
+                           return width.param == 0
+                                      ? std::string("ByteByByte")
+                                      : std::to_string(width.param) + "Bytes";
+                         });
 
 TEST_P(TextSearchDifferential, AgreesWithThePlainWalk) {
   std::mt19937 rng(20261213);

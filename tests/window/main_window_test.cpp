@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -85,6 +86,19 @@ testing::StandInSubject AiringSeries() {
   using namespace std::chrono;
   return testing::StandInSeries(400602, "葬送的芙莉莲", "葬送のフリーレン", 12,
                                 12, 2026y / November / 1, weeks(1));
+}
+
+// The characters a tooltip shows: Qt reads it as markup when it looks like
+// some, else as plain text.
+QString ShownCharacters(const QString& tip) {
+  QTextDocument document;
+  if (Qt::mightBeRichText(tip)) {
+    document.setHtml(tip);
+  } else {
+    document.setPlainText(tip);
+  }
+  // A line break inside a paragraph is a line separator.
+  return document.toPlainText().replace(QChar::LineSeparator, u'\n');
 }
 
 // What a modal box showed before the test closed it.
@@ -805,6 +819,96 @@ TEST_F(ListWindowTest, DoubleClickChecksThatTitleAloneWhileBusy) {
   EXPECT_FALSE(std::get<WatchList>(read).Find("甲")->outcome.has_value());
 }
 
+// A search service that answers every title with an airing card, slowly
+// enough for a test to act while a check waits for it.
+testing::PageServer SlowAiringServer() {
+  return testing::PageServer(PageWithCard(CardSpans("更新至", "第11集")),
+                             "text/html; charset=utf-8",
+                             {.delay = std::chrono::milliseconds(300)});
+}
+
+// Runs action, which returns once its check is over, with tick called
+// every 20 ms meanwhile.
+void WithTicks(const std::function<void()>& tick,
+               const std::function<void()>& action) {
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, tick);
+  poll.start(20);
+  action();
+}
+
+// The progress label shows a title as typed, "%2" and all.
+TEST_F(ListWindowTest, ProgressShowsATitleWithAPlaceholderAsTyped) {
+  const testing::PageServer server = SlowAiringServer();
+  WriteList(R"({"version": 1, "entries": [{"title": "a%2b"}]})");
+  OpenList(SearchOnly(SearchAddressPrefix(server.HostAndPort())));
+  auto* progress = list_->findChild<QLabel*>("WatchProgress");
+  auto* button = list_->findChild<QPushButton*>("CheckAllButton");
+  ASSERT_TRUE(progress && button);
+
+  QStringList progressSeen;
+  WithTicks(
+      [&] {
+        if (list_->Running() && !progressSeen.contains(progress->text())) {
+          progressSeen << progress->text();
+        }
+      },
+      [&] { QTest::mouseClick(button, Qt::LeftButton); });
+
+  EXPECT_TRUE(progressSeen.contains("正在检测：a%2b（1/1）"))
+      << progressSeen.join('|').toStdString();
+  EXPECT_EQ(server.RequestCount(), 1);
+}
+
+// One check at a time in the whole program: while 全部检测 runs, the main
+// window's 检测 starts nothing, and while the main window checks, 全部检测
+// starts nothing.
+TEST_F(ListWindowTest, OneCheckAtATimeAcrossBothWindows) {
+  const testing::PageServer server = SlowAiringServer();
+  WriteList(kThreeTitles);
+  OpenList(SearchOnly(SearchAddressPrefix(server.HostAndPort())));
+  auto* button = list_->findChild<QPushButton*>("CheckAllButton");
+  ASSERT_NE(button, nullptr);
+
+  bool listRan = false;
+  bool mainChecked = false;
+  WithTicks(
+      [&] {
+        if (!list_->Running()) return;
+        listRan = true;
+        Check("丁");
+        mainChecked |= window_->Checking();
+      },
+      [&] { QTest::mouseClick(button, Qt::LeftButton); });
+
+  EXPECT_TRUE(listRan);
+  EXPECT_FALSE(mainChecked);
+  EXPECT_EQ(server.RequestCount(), 3);
+  for (const std::string& request : server.Requests()) {
+    EXPECT_NE(testing::RequestLine(request),
+              "GET /s?wd=%E4%B8%81 HTTP/1.1");  // 丁
+  }
+  EXPECT_EQ(episode_->text(), "");
+
+  // The other way round.
+  bool mainRan = false;
+  bool listStarted = false;
+  WithTicks(
+      [&] {
+        if (!window_->Checking()) return;
+        mainRan = true;
+        QTest::mouseClick(button, Qt::LeftButton);
+        listStarted |= list_->Running();
+      },
+      [&] { Check("丁"); });
+
+  EXPECT_TRUE(mainRan);
+  EXPECT_FALSE(listStarted);
+  EXPECT_EQ(server.RequestCount(), 4);
+  EXPECT_EQ(status_->text(), "更新至：");
+  EXPECT_EQ(episode_->text(), "第11集");
+}
+
 // A title pinned to a Bangumi subject is checked as that subject, never by
 // a search for its name, and its row shows the next episode.
 TEST_F(ListWindowTest, APinnedTitleCheckedAloneAsksItsSubject) {
@@ -1084,7 +1188,7 @@ TEST_F(MainWindowTest, LabelsDescribeTheSourceOfTheAnswer) {
     EXPECT_EQ(status_->text(), step.status);
     EXPECT_EQ(episode_->text(), step.episode);
     for (const QLabel* label : {status_, episode_}) {
-      EXPECT_EQ(label->toolTip(), step.source)
+      EXPECT_EQ(ShownCharacters(label->toolTip()), step.source)
           << label->objectName().toStdString();
       EXPECT_EQ(label->accessibleDescription(), step.source)
           << label->objectName().toStdString();
@@ -1093,6 +1197,33 @@ TEST_F(MainWindowTest, LabelsDescribeTheSourceOfTheAnswer) {
   EXPECT_EQ(search.RequestCount(), 3);
   for (const auto& request : bangumi.Requests()) {
     EXPECT_EQ(request.Header("User-Agent"), "tvcheck/test");
+  }
+}
+
+// A subject's name is shown as the characters Bangumi sent, never read as
+// markup: no bold, no picture from a file, no style.
+TEST_F(MainWindowTest, SourceTooltipShowsMarkupInANameAsCharacters) {
+  using namespace std::chrono;
+  const std::string name =
+      "<b>粗</b><img src=\"file:///etc/hosts\"> "
+      "<span style='color:red'>红</span> &amp; %1";
+  ScriptedServer search({Utf8Page(testing::PageWithoutCard())});
+  testing::BangumiStandIn bangumi({testing::StandInSeries(
+      77, name, "Original", 12, 12, 2026y / November / 1, weeks(1))});
+  Open(BothSources(search, bangumi));
+  Check(QString::fromStdString(name));
+  ASSERT_EQ(episode_->text(), "第7集");
+  const QString description =
+      QString::fromStdString("来源：Bangumi《" + name +
+                             "》 https://bgm.tv/subject/77\n"
+                             "下一集：第8集 2026-12-20");
+  for (const QLabel* label : {status_, episode_}) {
+    EXPECT_EQ(ShownCharacters(label->toolTip()).toStdString(),
+              description.toStdString())
+        << label->toolTip().toStdString();
+    EXPECT_FALSE(label->toolTip().contains("<b>"));
+    EXPECT_FALSE(label->toolTip().contains("<img"));
+    EXPECT_EQ(label->accessibleDescription(), description);
   }
 }
 

@@ -1,7 +1,7 @@
 // The real program under Xvfb, driven from outside as a user and a window
 // manager would: find the window by its title, type a title, press the
-// button, close the window with WM_DELETE_WINDOW. The program was built to ask
-// a search service on a fixed loopback port, which this test serves.
+// button, close the window with WM_DELETE_WINDOW. The program asks the search
+// service this test serves on a loopback port.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -29,14 +29,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The page on the program's fixed port. The port is fixed, so tests of this
-// kind run one after another: the server waits while another one holds it.
 testing::PageServer ServeAiringPage(std::chrono::milliseconds delay) {
   return testing::PageServer(
       testing::PageWithCard(testing::CardSpans("更新至", "第12集")),
-      "text/html; charset=utf-8",
-      testing::PageServerOptions{
-          .port = TVCHECK_E2E_PORT, .portWait = 90s, .delay = delay});
+      "text/html; charset=utf-8", testing::PageServerOptions{.delay = delay});
 }
 
 pid_t Spawn(const std::vector<std::string>& argv,
@@ -133,11 +129,12 @@ class ProgramUnderXvfb : public ::testing::Test {
     FAIL() << "openbox did not start";
   }
 
-  void StartProgram() {
+  void StartProgram(const testing::PageServer& server) {
     // CTest runs every test with the offscreen platform; this one wants X.
     program_ =
         Spawn({TVCHECK_E2E_PROGRAM},
               {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb",
+               "TVCHECK_TEST_SEARCH_HOST=" + server.HostAndPort(),
                "LSAN_OPTIONS=suppressions=" TVCHECK_E2E_LSAN_SUPPRESSIONS});
     ASSERT_GT(program_, 0);
   }
@@ -200,7 +197,7 @@ class ProgramUnderXvfb : public ::testing::Test {
 
 TEST_F(ProgramUnderXvfb, TypeCheckAndCloseLikeAWindowManager) {
   const testing::PageServer server = ServeAiringPage(0ms);
-  StartProgram();
+  StartProgram(server);
   const std::string window = FindWindow();
   ASSERT_FALSE(window.empty()) << "no window titled 电视/动漫检测更新";
 
@@ -222,7 +219,7 @@ TEST_F(ProgramUnderXvfb, TypeCheckAndCloseLikeAWindowManager) {
 
 TEST_F(ProgramUnderXvfb, CloseDuringCheckWaitsForTheCheck) {
   const testing::PageServer server = ServeAiringPage(2000ms);
-  StartProgram();
+  StartProgram(server);
   const std::string window = FindWindow();
   ASSERT_FALSE(window.empty());
 
@@ -258,7 +255,7 @@ std::vector<int> NumbersAfter(const std::string& text, const std::string& key) {
 TEST_F(ProgramUnderXvfb, FramedByAWindowManagerAndClosedThroughIt) {
   const testing::PageServer server = ServeAiringPage(0ms);
   StartWindowManager();
-  StartProgram();
+  StartProgram(server);
   const std::string window = FindWindow();
   ASSERT_FALSE(window.empty());
 
