@@ -152,13 +152,71 @@ TEST_F(PackageTest, HoldsTheProgramsAndTheirFilesUnderUsr) {
               HasSubstr("\nExecStart=/usr/bin/tvcheck watch run --notify\n"));
 }
 
-TEST_F(PackageTest, LintianFindsNoError) {
+TEST_F(PackageTest, LintianFindsNoErrorOrWarning) {
   const ShellRun lintian =
-      RunShell("lintian --fail-on error " + Quoted(deb_) + " 2>&1");
+      RunShell("lintian --fail-on error,warning " + Quoted(deb_) + " 2>&1");
   EXPECT_EQ(lintian.status, 0) << lintian.output;
   for (const std::string& line : testing::Lines(lintian.output)) {
     EXPECT_FALSE(line.starts_with("E: ")) << line;
+    EXPECT_FALSE(line.starts_with("W: ")) << line;
   }
+}
+
+// The words of a text, white space folded to single spaces.
+std::string Folded(const std::string& text) {
+  std::string folded;
+  bool space = false;
+  for (const char c : text) {
+    if (c == ' ' || c == '\n' || c == '\t') {
+      space = !folded.empty();
+      continue;
+    }
+    if (space) folded += ' ';
+    space = false;
+    folded += c;
+  }
+  return folded;
+}
+
+std::string ReadAll(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "";
+}
+
+// The copyright file is machine-readable (DEP-5): every file under the
+// Expat licence, whose paragraph holds the terms of LICENSE word for word.
+TEST_F(PackageTest, CopyrightNamesTheExpatLicenceWithItsText) {
+  const std::string copyright =
+      ReadAll(root_ + "/usr/share/doc/tvcheck/copyright");
+  const std::vector<std::string> lines = testing::Lines(copyright);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(
+      lines[0],
+      "Format: "
+      "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
+  EXPECT_THAT(lines, Contains("Files: *"));
+  EXPECT_THAT(lines, Contains(MatchesRegex("Copyright: 2026 .+")));
+  EXPECT_THAT(lines, Contains("License: Expat"));
+
+  // The stand-alone paragraph's text: its continuation lines, " ." for an
+  // empty line.
+  std::string terms;
+  bool in_terms = false;
+  for (const std::string& line : lines) {
+    if (line == "License: Expat") {
+      in_terms = true;
+      terms.clear();
+    } else if (in_terms && line.starts_with(" ")) {
+      terms += (line == " ." ? "" : line) + "\n";
+    } else {
+      in_terms = false;
+    }
+  }
+  const std::string licence =
+      ReadAll(std::string(TVCHECK_SOURCE_DIR) + "/LICENSE");
+  const size_t start = licence.find("Permission is hereby granted");
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_EQ(Folded(terms), Folded(licence.substr(start)));
 }
 
 // The extracted program: its version, and a check of the real search host,
