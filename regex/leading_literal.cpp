@@ -28,6 +28,8 @@ bool LiteralAt(const char16_t* text, const LeadingLiteral& literal) {
   return true;
 }
 
+}  // namespace
+
 std::size_t FindLiteralScalar(const char16_t* text, std::size_t length,
                               const LeadingLiteral& literal, std::size_t from) {
   const std::size_t m = literal.units.size();
@@ -38,6 +40,7 @@ std::size_t FindLiteralScalar(const char16_t* text, std::size_t length,
 }
 
 #if defined(__x86_64__)
+namespace {
 
 // The literal's first and last units, and the bits that fold their case,
 // each spread over a vector.
@@ -59,6 +62,8 @@ __attribute__((target("avx2"))) inline __m256i LiteralCandidates(
       _mm256_cmpeq_epi16(_mm256_or_si256(head, ends.firstFold), ends.first),
       _mm256_cmpeq_epi16(_mm256_or_si256(tail, ends.lastFold), ends.last));
 }
+
+}  // namespace
 
 // Compares the literal's first and last units at thirty-two places at once
 // and checks the candidates in full.
@@ -98,8 +103,6 @@ __attribute__((target("avx2"))) std::size_t FindLiteralAvx2(
 
 #endif
 
-}  // namespace
-
 LeadingLiteral FindLeadingLiteral(std::u16string_view pattern, bool ignoreCase,
                                   bool sAndKPinned) {
   LeadingLiteral literal;
@@ -127,14 +130,6 @@ LeadingLiteral FindLeadingLiteral(std::u16string_view pattern, bool ignoreCase,
     literal.units.push_back(c);
   }
   return literal;
-}
-
-std::size_t FindLiteral(const char16_t* text, std::size_t length,
-                        const LeadingLiteral& literal, std::size_t from) {
-#if defined(__x86_64__)
-  if (internal::HasAvx2()) return FindLiteralAvx2(text, length, literal, from);
-#endif
-  return FindLiteralScalar(text, length, literal, from);
 }
 
 }  // namespace tvcheck::internal

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/cpu_features.h"
+
 namespace tvcheck::internal {
 
 // The literal text every match begins with: the pattern's leading run of
@@ -24,9 +26,24 @@ struct LeadingLiteral {
 LeadingLiteral FindLeadingLiteral(std::u16string_view pattern, bool ignoreCase,
                                   bool sAndKPinned);
 
+// The search below, unit by unit and with AVX2.
+std::size_t FindLiteralScalar(const char16_t* text, std::size_t length,
+                              const LeadingLiteral& literal, std::size_t from);
+#if defined(__x86_64__)
+std::size_t FindLiteralAvx2(const char16_t* text, std::size_t length,
+                            const LeadingLiteral& literal, std::size_t from);
+#endif
+
 // The first position at or after `from` where the literal stands, or npos.
-std::size_t FindLiteral(const char16_t* text, std::size_t length,
-                        const LeadingLiteral& literal, std::size_t from);
+// Inline, as the matcher asks at every place it tries.
+inline std::size_t FindLiteral(const char16_t* text, std::size_t length,
+                               const LeadingLiteral& literal,
+                               std::size_t from) {
+#if defined(__x86_64__)
+  if (HasAvx2()) return FindLiteralAvx2(text, length, literal, from);
+#endif
+  return FindLiteralScalar(text, length, literal, from);
+}
 
 }  // namespace tvcheck::internal
 

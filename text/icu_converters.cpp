@@ -12,12 +12,6 @@
 namespace tvcheck::internal {
 namespace {
 
-// Windows' own table for code page 936: 0x80 is the euro sign, 0xFF maps to
-// U+F8F5 and the user-defined areas map to private use, so bytes round-trip
-// the way the rest of the system expects.
-constexpr char kGbkConverterName[] = "windows-936-2000";
-constexpr char kUtf8ConverterName[] = "UTF-8";
-
 // "无法找到指定DLL库文件“%s”中的输出命令“%s”", split around the two fields.
 constexpr char kBindFailedHead[] =
     "\xCE\xDE\xB7\xA8\xD5\xD2\xB5\xBD\xD6\xB8\xB6\xA8"
@@ -26,7 +20,9 @@ constexpr char kBindFailedMiddle[] =
     "\xA1\xB1\xD6\xD0\xB5\xC4\xCA\xE4\xB3\xF6\xC3\xFC\xC1\xEE\xA1\xB0";
 constexpr char kBindFailedTail[] = "\xA1\xB1";
 
-[[noreturn]] void ConverterMissing(const char* name) {
+}  // namespace
+
+void ConverterMissing(const char* name) {
   std::string message = kBindFailedHead;
   message += "icuuc";
   message += kBindFailedMiddle;
@@ -34,6 +30,8 @@ constexpr char kBindFailedTail[] = "\xA1\xB1";
   message += kBindFailedTail;
   FatalError(message);
 }
+
+namespace {
 
 // Writes the converter's substitution for every character it cannot write.
 // ICU's own substitution callback silently drops default-ignorable
@@ -53,7 +51,9 @@ void SubstituteEveryCharacter(const void* /*context*/,
   ucnv_cbFromUWriteSub(args, 0, status);
 }
 
-UConverter* OpenConverter(const char* name) {
+}  // namespace
+
+UConverter* ConverterCache::Open(const char* name) {
   UErrorCode status = U_ZERO_ERROR;
   UConverter* converter = ucnv_open(name, &status);
   if (U_FAILURE(status) || converter == nullptr) ConverterMissing(name);
@@ -70,35 +70,9 @@ UConverter* OpenConverter(const char* name) {
   return converter;
 }
 
-UConverter* Ready(UConverter*& slot, const char* name) {
-  if (slot == nullptr) {
-    slot = OpenConverter(name);
-  } else {
-    ucnv_reset(slot);
-  }
-  return slot;
-}
-
-}  // namespace
-
 ConverterCache::~ConverterCache() {
   if (gbk_ != nullptr) ucnv_close(gbk_);
   if (utf8_ != nullptr) ucnv_close(utf8_);
-}
-
-UConverter* ConverterCache::Gbk() { return Ready(gbk_, kGbkConverterName); }
-UConverter* ConverterCache::Utf8() { return Ready(utf8_, kUtf8ConverterName); }
-
-ConverterCache& Converters() {
-  thread_local ConverterCache cache;
-  return cache;
-}
-
-const UNormalizer2* Nfc() {
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
-  if (U_FAILURE(status) || nfc == nullptr) ConverterMissing("NFC");
-  return nfc;
 }
 
 void AppendDecoded(UConverter* converter, const char* src, std::size_t size,

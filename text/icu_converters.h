@@ -13,8 +13,18 @@
 
 namespace tvcheck::internal {
 
+// Windows' own table for code page 936: 0x80 is the euro sign, 0xFF maps to
+// U+F8F5 and the user-defined areas map to private use, so bytes round-trip
+// the way the rest of the system expects.
+inline constexpr char kGbkConverterName[] = "windows-936-2000";
+inline constexpr char kUtf8ConverterName[] = "UTF-8";
+
+// Ends the program with the report that ICU's data lacks what is named.
+[[noreturn]] void ConverterMissing(const char* name);
+
 // Opening a converter costs far more than a short conversion, so each thread
-// keeps its own pair open and resets them before every use.
+// keeps its own pair open and resets them before every use. Inline, as the
+// conversions ask for them at every stretch.
 class ConverterCache {
  public:
   ConverterCache() = default;
@@ -22,17 +32,35 @@ class ConverterCache {
   ConverterCache& operator=(const ConverterCache&) = delete;
   ~ConverterCache();
 
-  UConverter* Gbk();
-  UConverter* Utf8();
+  UConverter* Gbk() { return Ready(gbk_, kGbkConverterName); }
+  UConverter* Utf8() { return Ready(utf8_, kUtf8ConverterName); }
 
  private:
+  static UConverter* Ready(UConverter*& slot, const char* name) {
+    if (slot == nullptr) {
+      slot = Open(name);
+    } else {
+      ucnv_reset(slot);
+    }
+    return slot;
+  }
+  static UConverter* Open(const char* name);
+
   UConverter* gbk_ = nullptr;
   UConverter* utf8_ = nullptr;
 };
 
-ConverterCache& Converters();
+inline ConverterCache& Converters() {
+  thread_local ConverterCache cache;
+  return cache;
+}
 
-const UNormalizer2* Nfc();
+inline const UNormalizer2* Nfc() {
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+  if (U_FAILURE(status) || nfc == nullptr) ConverterMissing("NFC");
+  return nfc;
+}
 
 // Runs an ICU conversion step into out from position `written` on, growing out
 // and going on for as long as ICU reports the target full; returns the new
