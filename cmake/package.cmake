@@ -38,6 +38,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "no display: checks for any number of titles, a watch list with a\n"
   "scheduled run twice a day, desktop notifications and a calendar of the\n"
   "next episodes, and JSON output for scripts.")
+# MIT (Debian's name: Expat). A Debian control file has no licence field: the
+# package says it in usr/share/doc/tvcheck/copyright, from data/doc/.
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

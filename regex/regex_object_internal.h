@@ -1,7 +1,7 @@
-// Inside views of a RegexObject for tests (what the engine itself reported,
-// before any GBK position arithmetic), and the engine's bounds, which only
-// tests and fuzz targets change. Not part of the public interface; the
-// defaults below are what every user gets.
+// Inside views of a RegexObject (what the engine itself reported, before any
+// GBK position arithmetic), and the engine's bounds, which the program itself
+// never changes. Not part of the public interface; the defaults below are
+// what every user gets.
 #ifndef TVCHECK_REGEX_REGEX_OBJECT_INTERNAL_H_
 #define TVCHECK_REGEX_REGEX_OBJECT_INTERNAL_H_
 

@@ -17,9 +17,10 @@ packages=(
   xvfb xdotool x11-utils libx11-dev openbox wmctrl time
   desktop-file-utils dbus-daemon curl systemd groff-base
   # the Debian package (scripts/package.sh) and its test: CPack's
-  # dpkg-shlibdeps, lintian, man with a Chinese locale made on the spot, and
-  # the shells whose completions are tried
-  dpkg-dev lintian man-db locales bash-completion zsh fish
+  # dpkg-shlibdeps, lintian, appstreamcli for the AppStream metadata, man
+  # with a Chinese locale made on the spot, and the shells whose completions
+  # are tried
+  dpkg-dev lintian appstream man-db locales bash-completion zsh fish
   # the calendar test reads `watch calendar` with a real iCalendar parser
   python3 python3-icalendar
   # fuzzing and sanitizers

@@ -1,3 +1,5 @@
+// Loose matching of UTF-8 names: white space trimmed at the ends and case
+// folded, per code point.
 #include "text/case_fold.h"
 
 #include <unicode/uchar.h>

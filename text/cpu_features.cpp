@@ -1,3 +1,4 @@
+// What the processor offers: AVX2, asked once per process.
 #include "text/cpu_features.h"
 
 namespace tvcheck::internal {

@@ -1,3 +1,5 @@
+// The fatal-error report: its texts in GBK, the hook that shows it, and the
+// end of the program.
 #include "text/fatal_error.h"
 
 #include <unicode/ucnv.h>

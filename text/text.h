@@ -1,6 +1,7 @@
-// The text library: GBK byte text with 1-based positions, counted bytes, and
-// arrays of texts. Operations never fail on their arguments: out-of-range
-// counts and positions give "", empty Bytes or -1.
+// The text primitives: GBK byte text with 1-based positions, counted bytes,
+// and arrays of texts; finding and splitting are offered here too. Operations
+// never fail on their arguments: out-of-range counts and positions give "",
+// empty Bytes or -1.
 #ifndef TVCHECK_TEXT_TEXT_H_
 #define TVCHECK_TEXT_TEXT_H_
 
@@ -39,7 +40,7 @@ class TextArray {
   const Text& Item(int index) const;
   void Append(Text item) { items_.push_back(std::move(item)); }
 
-  // For range-for and tests.
+  // For range-for.
   const std::vector<Text>& Items() const { return items_; }
   friend bool operator==(const TextArray&, const TextArray&) = default;
 
@@ -52,35 +53,6 @@ Text TextLeft(std::string_view text, int count);
 Text TextRight(std::string_view text, int count);
 Text TextMid(std::string_view text, int start, int count);
 
-// First occurrence at a character start, or -1. With start omitted or <= 1
-// the whole text is searched; an empty sought text gives 1 when the window
-// holds a byte.
-int FindText(std::string_view text, std::string_view sought,
-             std::optional<int> start, bool ignoreCase);
-inline int FindText(std::string_view text, std::string_view sought,
-                    bool ignoreCase) {
-  return FindText(text, sought, std::nullopt, ignoreCase);
-}
-
-// Last occurrence lying wholly before start, or -1.
-int FindTextReverse(std::string_view text, std::string_view sought,
-                    std::optional<int> start, bool ignoreCase);
-inline int FindTextReverse(std::string_view text, std::string_view sought,
-                           bool ignoreCase) {
-  return FindTextReverse(text, sought, std::nullopt, ignoreCase);
-}
-
-// Count omitted or negative: every occurrence; count 0: none.
-Text ReplaceText(std::string_view text, std::string_view sought,
-                 std::string_view replacement = {},
-                 std::optional<int> start = std::nullopt,
-                 std::optional<int> count = std::nullopt,
-                 bool caseSensitive = true);
-
-// Limit omitted: unlimited; a negative limit counts as 0.
-TextArray SplitText(std::string_view text, std::string_view delimiter = ",",
-                    std::optional<int> limit = std::nullopt);
-
 Text TrimBoth(std::string_view text);
 Text RemoveAllSpaces(std::string_view text);
 Text ToLower(std::string_view text);
@@ -89,15 +61,6 @@ Text ToHexText(int value);
 Text CharFromCode(int code);
 Text BlankText(int count);
 bool TextEquals(std::string_view a, std::string_view b);
-
-template <typename... Parts>
-requires(std::convertible_to<const Parts&, std::string_view>&&...) Text
-    JoinText(const Parts&... parts) {
-  Text joined;
-  joined.reserve((std::string_view(parts).size() + ... + 0));
-  (joined.append(std::string_view(parts)), ...);
-  return joined;
-}
 
 Bytes TextToBytes(std::string_view text);
 // The bytes before the first zero byte.
@@ -113,21 +76,18 @@ int FindBytes(const Bytes& bytes, const Bytes& sought,
 Bytes BlankBytes(int count);
 bool BytesEquals(const Bytes& a, const Bytes& b);
 
-template <typename... Parts>
-requires(std::same_as<Parts, Bytes>&&...) Bytes
-    JoinBytes(const Parts&... parts) {
-  Bytes joined;
-  joined.data.reserve((parts.data.size() + ... + 0));
-  (joined.data.append(parts.data), ...);
-  return joined;
-}
-
 template <typename... Ints>
-requires(std::same_as<Ints, int>&&...) int BitwiseOr(int first, Ints... rest) {
+  requires(std::same_as<Ints, int> && ...)
+int BitwiseOr(int first, Ints... rest) {
   return static_cast<int>((static_cast<std::uint32_t>(first) | ... |
                            static_cast<std::uint32_t>(rest)));
 }
 
 }  // namespace tvcheck
+
+// Finding and splitting, declared beside their sources and offered here with
+// the rest of the library.
+#include "text/find_text.h"   // IWYU pragma: export
+#include "text/split_text.h"  // IWYU pragma: export
 
 #endif  // TVCHECK_TEXT_TEXT_H_

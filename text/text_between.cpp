@@ -1,3 +1,5 @@
+// Cutting the piece between two markers out of a text, quote placeholders
+// included, and header values.
 #include "text/text_between.h"
 
 namespace tvcheck {

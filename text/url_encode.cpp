@@ -1,3 +1,4 @@
+// Percent-encoding of a text for a URL query.
 #include "text/url_encode.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into an empty prefix and checks what lands where: the
-# program, its window program, the desktop entry, the icon, the manuals, the
-# shell completions, the systemd user units and the package's documents; and
-# that the installed program finds its window.
+# program, its window program, the desktop entry and its AppStream metadata,
+# the icon, the manuals, the shell completions, the systemd user units and the
+# package's documents; and that the installed program finds its window.
 #   install_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -12,7 +12,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "install_test: $*" >&2; exit 1; }
 for file in bin/tvcheck libexec/tvcheck/tvcheck-window \
-  share/applications/tvcheck.desktop \
+  share/applications/tvcheck.desktop share/metainfo/tvcheck.metainfo.xml \
   share/icons/hicolor/scalable/apps/tvcheck.svg share/man/man1/tvcheck.1.gz \
   share/man/zh_CN/man1/tvcheck.1.gz \
   share/bash-completion/completions/tvcheck \

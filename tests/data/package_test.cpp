@@ -9,7 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <map>
 #include <memory>
 #include <string>
@@ -129,6 +131,7 @@ TEST_F(PackageTest, HoldsTheProgramsAndTheirFilesUnderUsr) {
   for (const char* file :
        {"./usr/bin/tvcheck", "./usr/libexec/tvcheck/tvcheck-window",
         "./usr/share/applications/tvcheck.desktop",
+        "./usr/share/metainfo/tvcheck.metainfo.xml",
         "./usr/share/icons/hicolor/scalable/apps/tvcheck.svg",
         "./usr/share/man/man1/tvcheck.1.gz",
         "./usr/share/man/zh_CN/man1/tvcheck.1.gz",
@@ -152,12 +155,143 @@ TEST_F(PackageTest, HoldsTheProgramsAndTheirFilesUnderUsr) {
               HasSubstr("\nExecStart=/usr/bin/tvcheck watch run --notify\n"));
 }
 
-TEST_F(PackageTest, LintianFindsNoError) {
+TEST_F(PackageTest, LintianFindsNoErrorOrWarning) {
   const ShellRun lintian =
-      RunShell("lintian --fail-on error " + Quoted(deb_) + " 2>&1");
+      RunShell("lintian --fail-on error,warning " + Quoted(deb_) + " 2>&1");
   EXPECT_EQ(lintian.status, 0) << lintian.output;
   for (const std::string& line : testing::Lines(lintian.output)) {
     EXPECT_FALSE(line.starts_with("E: ")) << line;
+    EXPECT_FALSE(line.starts_with("W: ")) << line;
+  }
+}
+
+// The words of a text, white space folded to single spaces.
+std::string Folded(const std::string& text) {
+  std::string folded;
+  bool space = false;
+  for (const char c : text) {
+    if (c == ' ' || c == '\n' || c == '\t') {
+      space = !folded.empty();
+      continue;
+    }
+    if (space) folded += ' ';
+    space = false;
+    folded += c;
+  }
+  return folded;
+}
+
+std::string ReadAll(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "";
+}
+
+// The copyright file is machine-readable (DEP-5): every file under the
+// Expat licence, whose paragraph holds the terms of LICENSE word for word.
+TEST_F(PackageTest, CopyrightNamesTheExpatLicenceWithItsText) {
+  const std::string copyright =
+      ReadAll(root_ + "/usr/share/doc/tvcheck/copyright");
+  const std::vector<std::string> lines = testing::Lines(copyright);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(
+      lines[0],
+      "Format: "
+      "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
+  EXPECT_THAT(lines, Contains("Files: *"));
+  EXPECT_THAT(lines, Contains(MatchesRegex("Copyright: 2026 .+")));
+  EXPECT_THAT(lines, Contains("License: Expat"));
+
+  // The stand-alone paragraph's text: its continuation lines, " ." for an
+  // empty line.
+  std::string terms;
+  bool in_terms = false;
+  for (const std::string& line : lines) {
+    if (line == "License: Expat") {
+      in_terms = true;
+      terms.clear();
+    } else if (in_terms && line.starts_with(" ")) {
+      terms += (line == " ." ? "" : line) + "\n";
+    } else {
+      in_terms = false;
+    }
+  }
+  const std::string licence =
+      ReadAll(std::string(TVCHECK_SOURCE_DIR) + "/LICENSE");
+  const size_t start = licence.find("Permission is hereby granted");
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_EQ(Folded(terms), Folded(licence.substr(start)));
+}
+
+// The AppStream metadata passes the pedantic validator and names what the
+// package holds: the desktop entry it launches, the commands it provides,
+// this version, the licence of LICENSE, and both languages of the window.
+TEST_F(PackageTest, AppStreamMetadataIsValidAndNamesWhatThePackageHolds) {
+  if (RunShell("command -v appstreamcli >/dev/null").status != 0) {
+    GTEST_SKIP() << "appstreamcli is not installed";
+  }
+  const std::string metainfo =
+      root_ + "/usr/share/metainfo/tvcheck.metainfo.xml";
+  // --no-net: nothing is fetched, the screenshot's address included.
+  const ShellRun validate =
+      RunShell("appstreamcli validate --pedantic --no-net " + Quoted(metainfo) +
+               " 2>&1");
+  EXPECT_EQ(validate.status, 0) << validate.output;
+  for (const std::string& line : testing::Lines(validate.output)) {
+    EXPECT_FALSE(line.starts_with("E: ")) << line;
+    EXPECT_FALSE(line.starts_with("W: ")) << line;
+  }
+
+  // Each element's text (an attribute's value as "element@attribute"), keyed
+  // by its xml:lang after a colon where it has one.
+  std::multimap<std::string, std::string> said;
+  QXmlStreamReader xml(QByteArray::fromStdString(ReadAll(metainfo)));
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    const std::string element = xml.name().toString().toStdString();
+    const std::string lang =
+        xml.attributes().value("xml:lang").toString().toStdString();
+    for (const QXmlStreamAttribute& attribute : xml.attributes()) {
+      said.emplace(
+          element + "@" + attribute.qualifiedName().toString().toStdString(),
+          attribute.value().toString().toStdString());
+    }
+    if (element == "component" || element == "description" ||
+        element == "provides" || element == "screenshots" ||
+        element == "screenshot" || element == "releases") {
+      continue;
+    }
+    said.emplace(lang.empty() ? element : element + ":" + lang,
+                 xml.readElementText(QXmlStreamReader::SkipChildElements)
+                     .simplified()
+                     .toStdString());
+  }
+  ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  const auto only = [&said](const std::string& key) {
+    EXPECT_EQ(said.count(key), 1u) << key;
+    const auto found = said.find(key);
+    return found == said.end() ? std::string() : found->second;
+  };
+
+  EXPECT_EQ(only("component@type"), "desktop-application");
+  EXPECT_EQ(only("launchable@type"), "desktop-id");
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(
+      root_ + "/usr/share/applications/" + only("launchable"))));
+  const auto [first, last] = said.equal_range("binary");
+  ASSERT_NE(first, last);
+  for (auto binary = first; binary != last; ++binary) {
+    EXPECT_TRUE(
+        QFileInfo(QString::fromStdString(root_ + "/usr/bin/" + binary->second))
+            .isExecutable())
+        << binary->second;
+  }
+  EXPECT_EQ(only("release@version"), std::string(kVersion));
+  EXPECT_THAT(only("release@date"), MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}"));
+  EXPECT_EQ(only("project_license"), "MIT");
+  EXPECT_THAT(only("image"), MatchesRegex("https://.+\\.png"));
+  EXPECT_EQ(only("name:zh-CN"), "电视/动漫检测更新");
+  for (const char* key :
+       {"name", "summary", "summary:zh-CN", "developer_name"}) {
+    EXPECT_THAT(only(key), Not(IsEmpty())) << key;
   }
 }
 
