@@ -1,3 +1,4 @@
+// The JSON of the Bangumi API as tvcheck writes and reads it.
 #include "bangumi/bangumi_json.h"
 
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// What a subject's episode list says about its airing.
 #include "bangumi/episode_summary.h"
 
 #include <algorithm>

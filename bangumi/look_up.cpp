@@ -1,3 +1,4 @@
+// Asking the Bangumi API (https://api.bgm.tv) how far a title has aired.
 #include "bangumi/look_up.h"
 
 #include <algorithm>

@@ -19,7 +19,7 @@
 namespace tvcheck::bangumi {
 
 struct Settings {
-  // No trailing slash; tests give http://127.0.0.1:PORT.
+  // No trailing slash.
   std::string base = "https://api.bgm.tv";
   // Sent on every request, e.g. "tvcheck/1.0": the API asks each program to
   // name itself, and may refuse libraries' default agents.

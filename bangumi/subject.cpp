@@ -1,3 +1,5 @@
+// A Bangumi subject (an anime or a live-action series) and its episodes as
+// tvcheck uses them, and which search result a typed title means.
 #include "bangumi/subject.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// The check behind the button.
 #include "check/check_command.h"
 
 #include "check/failure_cause.h"

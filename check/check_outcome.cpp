@@ -1,3 +1,4 @@
+// What one check found out, as plain data in UTF-8.
 #include "check/check_outcome.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The cause of a fetch that got no whole response, in the words the user reads
+// on the second line of a failure message.
 #include "check/failure_cause.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// The check over its sources.
 #include "check/source_check.h"
 
 #include <algorithm>

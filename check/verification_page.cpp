@@ -1,3 +1,4 @@
+// Whether the search service answered with its safety-verification page.
 #include "check/verification_page.h"
 
 #include "text/code_page.h"

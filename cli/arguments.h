@@ -1,11 +1,9 @@
-// The command line as plain data: which command, its options and its titles;
-// and the one table of commands and options that the parser, --help, the
-// manuals, the README and the shell completions all follow.
+// The command line as plain data: which command, its options and its
+// titles, read from argv by the tables of commands and options.
 #ifndef TVCHECK_CLI_ARGUMENTS_H_
 #define TVCHECK_CLI_ARGUMENTS_H_
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -59,61 +57,6 @@ struct UsageError {
 // ends them, so that a title may start with "-".
 std::variant<Arguments, UsageError> ParseArguments(
     const std::vector<std::string>& args);
-
-// The options that commands take.
-enum class Option { kJson, kInterval, kSource, kNotify };
-
-struct OptionInfo {
-  Option option;
-  std::string_view name;  // "--interval"; "--name=value" is taken too
-  // A value that is free text: its name in the usage ("秒"); empty for a
-  // flag or an option with fixed choices.
-  std::string_view valueName;
-  std::span<const std::string_view> choices;  // the only values it takes
-  std::string_view help;  // Chinese; "\n" where --help breaks the line
-};
-
-// What a command takes after its options.
-enum class Titles {
-  kNone,
-  kRequired,         // one title or more
-  kOne,              // exactly one title
-  kTitleAndSubject,  // a title, then a Bangumi subject's number or address
-};
-
-struct CommandInfo {
-  Command command;
-  std::string_view words;  // "check", "watch add"
-  std::span<const Option> options;
-  Titles titles;
-  bool titlesFromStdin;  // a lone "-" reads them from standard input
-  std::string_view help;
-};
-
-// -h/--help and -V/--version: given alone, instead of a command.
-struct FlagInfo {
-  Command command;
-  std::string_view shortName;  // "-h"
-  std::string_view name;       // "--help"
-  std::string_view help;
-};
-
-std::span<const CommandInfo> Commands();
-std::span<const OptionInfo> Options();
-std::span<const FlagInfo> Flags();
-const OptionInfo& InfoOf(Option option);
-
-// The value of an option as the usage shows it: "秒", "search|bangumi", or
-// empty for a flag.
-std::string ValueInUsage(const OptionInfo& option);
-
-// One line per way of calling the program, without "用法：": "tvcheck",
-// "tvcheck check [--json] … [--] 剧名…", …, "tvcheck --help | --version".
-std::vector<std::string> SynopsisLines();
-
-// The short usage line printed after a usage error, and the whole --help.
-std::string UsageLine();
-std::string HelpText();
 
 }  // namespace tvcheck::cli
 

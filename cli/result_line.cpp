@@ -1,3 +1,4 @@
+// How the command line prints one checked title.
 #include "cli/result_line.h"
 
 #include <QJsonArray>

@@ -1,3 +1,4 @@
+// What `tvcheck watch list` prints for each entry of the list.
 #include "cli/watch_listing.h"
 
 #include <QJsonObject>

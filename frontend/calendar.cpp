@@ -1,3 +1,5 @@
+// The watch list's next episodes as an iCalendar document (RFC 5545), for a
+// calendar program to subscribe to.
 #include "frontend/calendar.h"
 
 #include <QCryptographicHash>

@@ -1,3 +1,4 @@
+// Diagnostics, the Qt way.
 #include "frontend/check_log.h"
 
 Q_LOGGING_CATEGORY(lcCheck, "tvcheck.check", QtInfoMsg)

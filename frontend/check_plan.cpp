@@ -1,3 +1,4 @@
+// Which sources a check asks and where they live.
 #include "frontend/check_plan.h"
 
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 //   $XDG_CONFIG_HOME/tvcheck/tvcheck.conf
 //     [check]
 //     sources=search,bangumi
-// where "sources=search" asks the web search alone, as the program did
-// before Bangumi: then no request goes to any other host.
+// where "sources=search" asks the web search alone: then no request goes to
+// any other host.
 #ifndef TVCHECK_FRONTEND_CHECK_PLAN_H_
 #define TVCHECK_FRONTEND_CHECK_PLAN_H_
 

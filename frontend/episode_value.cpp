@@ -1,3 +1,5 @@
+// The number in an episode label, for comparing results and counting what is
+// left to watch.
 #include "frontend/episode_value.h"
 
 #include <charconv>

@@ -1,3 +1,5 @@
+// Optional texts as JSON values, for the watch list file and the command
+// line's JSON lines.
 #include "frontend/json_text.h"
 
 #include <QString>

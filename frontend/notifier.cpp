@@ -1,3 +1,5 @@
+// Desktop notifications through the freedesktop Notifications service on the
+// session bus.
 #include "frontend/notifier.h"
 
 #include <QDBusConnection>

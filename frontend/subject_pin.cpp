@@ -1,3 +1,5 @@
+// Pinning a watch-list entry to the Bangumi subject a user names, and taking
+// the pin away.
 #include "frontend/subject_pin.h"
 
 #include "bangumi/subject.h"

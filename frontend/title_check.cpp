@@ -1,3 +1,6 @@
+// Titles checked as a fresh window would check them, for the front ends that
+// check without a window of their own (the command line, the watch run), and
+// the polite pause between two requests.
 #include "frontend/title_check.h"
 
 #include <chrono>

@@ -1,3 +1,5 @@
+// What the watch list says of an entry, for the command line's listing and the
+// list window alike.
 #include "frontend/watch_entry_text.h"
 
 #include "check/check_command.h"

@@ -1,3 +1,4 @@
+// The watch list as data.
 #include "frontend/watch_list.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The watch list file.
 #include "frontend/watch_list_file.h"
 
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// The watch list file's JSON, hand-editable.
 #include "frontend/watch_list_format.h"
 
 #include <QJsonArray>

@@ -1,3 +1,4 @@
+// What a check's result does to the watch list.
 #include "frontend/watch_record.h"
 
 #include "check/check_command.h"

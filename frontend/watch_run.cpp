@@ -1,3 +1,4 @@
+// One run over the watch list.
 #include "frontend/watch_run.h"
 
 #include <QDateTime>

@@ -1,3 +1,6 @@
+// A file read whole and replaced whole on POSIX calls, so that a failure keeps
+// the errno that caused it (Qt's file classes keep only an English text), and
+// that errno said in Chinese for messages about the user's files.
 #include "frontend/whole_file.h"
 
 #include <fcntl.h>

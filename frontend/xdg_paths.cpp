@@ -1,3 +1,4 @@
+// Where the user's data and settings go, by the XDG base-directory rules.
 #include "frontend/xdg_paths.h"
 
 #include <QDir>

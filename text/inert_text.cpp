@@ -1,3 +1,4 @@
+// Text from outside made safe to print.
 #include "text/inert_text.h"
 
 namespace tvcheck {

@@ -1,3 +1,4 @@
+// The key under which two names of one series compare equal.
 #include "text/name_key.h"
 
 #include <unicode/normalizer2.h>

@@ -1,3 +1,4 @@
+// Merging cookie lists the way a browser keeps them.
 #include "web/cookies.h"
 
 namespace tvcheck {

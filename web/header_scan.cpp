@@ -1,3 +1,4 @@
+// The fetcher's rules for header texts, as pure functions.
 #include "web/header_scan.h"
 
 #include <curl/curl.h>

@@ -1,6 +1,7 @@
-// Settings of the page fetcher that only tests change: they shorten the
-// time-outs and trust a CA made for the test run. Not part of the public
-// interface; the defaults below are what every user gets.
+// Settings of the page fetcher that are not the user's to change: shorter
+// time-outs and a CA of one's own, for running the fetcher against servers
+// made on the spot. Not part of the public interface; the defaults below are
+// what every user gets.
 #ifndef TVCHECK_WEB_HTTP_FETCH_INTERNAL_H_
 #define TVCHECK_WEB_HTTP_FETCH_INTERNAL_H_
 

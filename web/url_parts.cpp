@@ -1,3 +1,4 @@
+// Host, port and path of a URL as the fetcher connects and requests them.
 #include "web/url_parts.h"
 
 #include "text/text_between.h"

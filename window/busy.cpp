@@ -1,3 +1,4 @@
+// Running long work (the network) from a window without freezing it.
 #include "window/busy.h"
 
 #include <QApplication>

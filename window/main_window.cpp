@@ -1,3 +1,4 @@
+// The one window.
 #include "window/main_window.h"
 
 #include <QApplication>

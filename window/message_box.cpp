@@ -1,8 +1,7 @@
+// Message boxes.
 #include "window/message_box.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QFontDatabase>
 #include <QMessageBox>
 #include <QString>
 #include <QThread>
@@ -55,13 +54,5 @@ void ShowError(QWidget* parent, const QString& caption,
 }
 
 void InstallFatalErrorBox() { SetFatalReportHook(&ShowFatalReport); }
-
-void UseSimplifiedChineseFace() {
-  const QString face = QStringLiteral("Noto Sans CJK SC");
-  if (!QFontDatabase::hasFamily(face)) return;
-  QFont font = QApplication::font();
-  font.setFamilies({face});
-  QApplication::setFont(font);
-}
 
 }  // namespace tvcheck

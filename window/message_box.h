@@ -21,11 +21,6 @@ void ShowError(QWidget* parent, const QString& caption, const QString& message);
 // critical icon before the process ends. Needs a QApplication.
 void InstallFatalErrorBox();
 
-// Font used for every text of the window: the Simplified Chinese face when it
-// is installed, so that Chinese shows in its mainland glyph forms whatever the
-// locale.
-void UseSimplifiedChineseFace();
-
 }  // namespace tvcheck
 
 #endif  // TVCHECK_WINDOW_MESSAGE_BOX_H_

@@ -1,3 +1,4 @@
+// Start-up and shut-down of the program around its one window.
 #include "window/program.h"
 
 #include <unistd.h>

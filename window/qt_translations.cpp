@@ -1,6 +1,10 @@
+// The window's Chinese whatever the locale.
 #include "window/qt_translations.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -16,6 +20,14 @@ bool UseQtChineseTexts() {
     return false;
   }
   return true;
+}
+
+void UseSimplifiedChineseFace() {
+  const QString face = QStringLiteral("Noto Sans CJK SC");
+  if (!QFontDatabase::hasFamily(face)) return;
+  QFont font = QApplication::font();
+  font.setFamilies({face});
+  QApplication::setFont(font);
 }
 
 }  // namespace tvcheck

@@ -1,3 +1,4 @@
+// The watch list in a small window of its own.
 #include "window/watch_list_window.h"
 
 #include <QAction>

@@ -1,6 +1,7 @@
 // The argument parser on its own: what each command line becomes, and the
 // usage error (in Chinese) for each one that is wrong.
 #include "cli/arguments.h"
+#include "cli/usage.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

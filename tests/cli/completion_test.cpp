@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/options.h"
 #include "tests/cli/program_run.h"
 
 namespace tvcheck {

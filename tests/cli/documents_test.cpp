@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "cli/arguments.h"
+#include "cli/usage.h"
+#include "cli/commands.h"
+#include "cli/options.h"
 #include "tests/cli/program_run.h"
 #include "version.h"
 

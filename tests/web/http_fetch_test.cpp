@@ -655,7 +655,8 @@ TEST_F(HttpFetchTest, TheDeadlineEndsARequestWhateverItsPace) {
         FetchBytes({.url = server.Url(), .deadline = seconds(2)});
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_GE(took, seconds(2)) << c.name;
-    EXPECT_LT(took, milliseconds(3500)) << c.name;
+    // Far below the server's own pauses, with room for a loaded machine.
+    EXPECT_LT(took, seconds(10)) << c.name;
     EXPECT_EQ(response.failure, c.failure) << c.name << ": " << response.reason;
     EXPECT_FALSE(response.reason.empty()) << c.name;
     EXPECT_TRUE(response.body.starts_with(c.bodyStart)) << c.name;

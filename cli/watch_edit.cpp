@@ -1,0 +1,46 @@
+// The watch add and watch remove commands: titles into or out of the list.
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/result_line.h"
+#include "cli/watch_file_said.h"
+#include "frontend/watch_entry_text.h"
+#include "frontend/watch_list_file.h"
+
+namespace tvcheck::cli {
+namespace {
+
+int Edit(const Arguments& args, bool add) {
+  std::vector<std::string> lines;
+  const auto error = WatchListFile().Update([&](WatchList& list) {
+    lines.clear();
+    bool changed = false;
+    for (const std::string& title : args.titles) {
+      const bool done = add ? list.Add(title) : list.Remove(title);
+      changed |= done;
+      lines.push_back(EditSaid(add, done, title) + "\n");
+    }
+    return changed;
+  });
+  if (error) return WatchListFailed(*error);
+  for (const std::string& line : lines) Print(stdout, line);
+  return 0;
+}
+
+int Add(const Arguments& args, const Services&) { return Edit(args, true); }
+int Remove(const Arguments& args, const Services&) { return Edit(args, false); }
+
+}  // namespace
+
+CommandInfo WatchAddCommand() {
+  return {Command::kWatchAdd,   "watch add", {}, Titles::kRequired, false,
+          "把剧名加入追剧列表", &Add};
+}
+
+CommandInfo WatchRemoveCommand() {
+  return {Command::kWatchRemove, "watch remove", {}, Titles::kRequired, false,
+          "把剧名移出追剧列表",  &Remove};
+}
+
+}  // namespace tvcheck::cli

@@ -1,0 +1,42 @@
+// The watch list command: every entry with its stored result.
+#include <variant>
+
+#include "cli/commands.h"
+#include "cli/result_line.h"
+#include "cli/watch_file_said.h"
+#include "cli/watch_listing.h"
+#include "frontend/watch_list_file.h"
+
+namespace tvcheck::cli {
+namespace {
+
+constexpr Option kOptions[] = {Option::kJson};
+
+int Run(const Arguments& args, const Services&) {
+  auto read = WatchListFile().Read();
+  if (auto* error = std::get_if<WatchListError>(&read)) {
+    return WatchListFailed(*error);
+  }
+  const WatchList& list = std::get<WatchList>(read);
+  if (list.entries.empty()) SayTheListIsEmpty();
+  for (const WatchEntry& entry : list.entries) {
+    Print(stdout,
+          args.json ? WatchEntryJsonLine(entry) : WatchEntryLine(entry));
+    if (!StdoutWritable()) break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+CommandInfo WatchListCommand() {
+  return {Command::kWatchList,
+          "watch list",
+          kOptions,
+          Titles::kNone,
+          false,
+          "列出追剧列表及上次检测的结果",
+          &Run};
+}
+
+}  // namespace tvcheck::cli

@@ -1,0 +1,121 @@
+// The watch run command: every entry checked, what changed printed and
+// saved, and news told to the desktop.
+#include <unistd.h>
+
+#include <QJsonObject>
+#include <QString>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/result_line.h"
+#include "cli/sources_asked.h"
+#include "cli/watch_file_said.h"
+#include "frontend/notifier.h"
+#include "frontend/title_check.h"
+#include "frontend/watch_list_file.h"
+#include "frontend/watch_run.h"
+
+namespace tvcheck::cli {
+namespace {
+
+constexpr Option kOptions[] = {Option::kNotify, Option::kJson,
+                               Option::kInterval};
+
+// While it lives, a progress line may stand on stderr: a logged warning
+// first erases it, so that the two do not share a line, and the next entry
+// draws it again. Qt takes a plain function, so the handler it replaces is
+// kept where that function finds it, for the one run a process makes.
+class ProgressLine {
+ public:
+  ProgressLine() { before_ = qInstallMessageHandler(&EraseThenLog); }
+  ~ProgressLine() { qInstallMessageHandler(before_); }
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  static void Show(std::size_t index, std::size_t count,
+                   const std::string& title) {
+    Print(stderr, "\r\033[K[" + std::to_string(index) + "/" +
+                      std::to_string(count) + "] " + title);
+  }
+  static void Erase() { Print(stderr, "\r\033[K"); }
+
+ private:
+  static void EraseThenLog(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
+    std::fputs("\r\033[K", stderr);
+    before_(type, context, message);
+  }
+  static inline QtMessageHandler before_ = nullptr;
+};
+
+// The result, what changed, and Bangumi as its source when it was.
+std::string NotificationBody(const WatchRunItem& item) {
+  std::string body = ShownText(item.result) + "\n" + item.change;
+  const AnswerDetails& details = item.result.details;
+  if (details.source == Source::kBangumi) {
+    body += "\n" + SourceDescription(details);
+  }
+  return body;
+}
+
+int Run(const Arguments& args, const Services& services) {
+  const SourcePlan plan = PlanFor(args, services);
+  std::optional<ProgressLine> progress;
+  if (isatty(STDERR_FILENO) == 1) progress.emplace();
+  bool anyNoCard = false;
+  bool anyFailed = false;
+  bool warnedAboutNotifications = false;
+  std::size_t reported = 0;
+  TitleChecker checker(plan);
+  WatchRunHooks hooks = CheckingHooks(checker, args.intervalSeconds);
+  if (progress) hooks.progress = &ProgressLine::Show;
+  hooks.done = [&](const WatchRunItem& item) {
+    ++reported;
+    // Erased before the result line is printed.
+    if (progress) ProgressLine::Erase();
+    anyNoCard |= item.result.kind == CheckOutcomeKind::kNoCard;
+    anyFailed |= !GotAnswer(item.result.kind);
+    if (args.json) {
+      QJsonObject object = ResultJson(item.result);
+      object.insert("changed", !item.change.empty());
+      object.insert("news", item.news);
+      object.insert("previousStatus", TextOrNull(item.previousStatus));
+      object.insert("previousEpisode", TextOrNull(item.previousEpisode));
+      Print(stdout, JsonLine(object));
+    } else {
+      Print(stdout, ResultLine(item.result, item.change));
+    }
+    if (args.notify && item.news) {
+      const std::optional<QString> failed =
+          Notify(QString::fromStdString(item.result.title),
+                 QString::fromStdString(NotificationBody(item)));
+      if (failed && !warnedAboutNotifications) {
+        warnedAboutNotifications = true;
+        Print(stderr, "tvcheck: 警告：无法显示桌面通知（" +
+                          failed->toStdString() + "）\n");
+      }
+    }
+  };
+  const std::optional<WatchListError> error =
+      RunWatchList(WatchListFile(), hooks);
+  progress.reset();
+  if (error) return WatchListFailed(*error);
+  if (reported == 0) SayTheListIsEmpty();
+  return ExitStatusFor(anyNoCard, anyFailed);
+}
+
+}  // namespace
+
+CommandInfo WatchRunCommand() {
+  return {Command::kWatchRun,
+          "watch run",
+          kOptions,
+          Titles::kNone,
+          false,
+          "检测追剧列表中的每一部，列出与上次相比的变化并保存结果",
+          &Run};
+}
+
+}  // namespace tvcheck::cli
