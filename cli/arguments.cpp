@@ -59,6 +59,9 @@ std::optional<UsageError> SetOption(const OptionInfo& info,
     case Option::kNotify:
       parsed.notify = true;
       return std::nullopt;
+    case Option::kUnseen:
+      parsed.unseen = true;
+      return std::nullopt;
     case Option::kInterval:
       if (const std::optional<double> seconds = ParseSeconds(value)) {
         parsed.intervalSeconds = *seconds;
@@ -142,6 +145,7 @@ std::optional<UsageError> FinishTitles(const CommandInfo& info,
   }
   const std::size_t most = info.titles == Titles::kOne               ? 1
                            : info.titles == Titles::kTitleAndSubject ? 2
+                           : info.titles == Titles::kTitleAndEpisode ? 2
                                                                      : 0;
   if (most != 0 && parsed.titles.size() > most) {
     return UsageError{"多余的参数“" + parsed.titles[most] + "”"};

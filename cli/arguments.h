@@ -33,18 +33,21 @@ enum class Command {
   kWatchCalendar,
   kWatchPin,
   kWatchUnpin,
+  kWatchSeen,
 };
 
 struct Arguments {
   Command command = Command::kWindow;
   bool json = false;
   bool notify = false;
+  bool unseen = false;  // watch list: only entries with episodes to watch
   double intervalSeconds = kDefaultIntervalSeconds;
   // check --source: the one source to ask ("search" or "bangumi"); none:
   // the sources of the settings file.
   std::optional<std::string> source;
   // UTF-8, as given; for check a lone "-" means: read them from stdin. For
-  // watch pin, the title and then the subject.
+  // watch pin, the title and then the subject; for watch seen, the title
+  // and maybe an episode.
   std::vector<std::string> titles;
   bool titlesFromStdin = false;
 };

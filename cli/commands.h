@@ -20,6 +20,7 @@ enum class Titles {
   kRequired,         // one title or more
   kOne,              // exactly one title
   kTitleAndSubject,  // a title, then a Bangumi subject's number or address
+  kTitleAndEpisode,  // a title, then an episode number if wanted
 };
 
 struct CommandInfo {
@@ -61,6 +62,7 @@ CommandInfo WatchRunCommand();
 CommandInfo WatchCalendarCommand();
 CommandInfo WatchPinCommand();
 CommandInfo WatchUnpinCommand();
+CommandInfo WatchSeenCommand();
 
 }  // namespace tvcheck::cli
 

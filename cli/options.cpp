@@ -29,6 +29,11 @@ constexpr OptionInfo kOptions[] = {
      "",
      {},
      "（watch run）结果有变化时发送桌面通知"},
+    {Option::kUnseen,
+     "--unseen",
+     "",
+     {},
+     "（watch list）只列出还有没看的集的剧"},
 };
 
 }  // namespace

@@ -11,7 +11,7 @@
 namespace tvcheck::cli {
 
 // The options that commands take.
-enum class Option { kJson, kInterval, kSource, kNotify };
+enum class Option { kJson, kInterval, kSource, kNotify, kUnseen };
 
 struct OptionInfo {
   Option option;

@@ -11,6 +11,7 @@ namespace {
 constexpr std::string_view kTitlesInUsage = "剧名…";
 constexpr std::string_view kTitleInUsage = "剧名";
 constexpr std::string_view kSubjectInUsage = "条目";
+constexpr std::string_view kEpisodeInUsage = "集数";
 
 }  // namespace
 
@@ -92,6 +93,10 @@ std::vector<std::string> SynopsisLines() {
         break;
       case Titles::kOne:
         lines.push_back(start + "[--] " + std::string(kTitleInUsage));
+        break;
+      case Titles::kTitleAndEpisode:
+        lines.push_back(start + "[--] " + std::string(kTitleInUsage) + " [" +
+                        std::string(kEpisodeInUsage) + "]");
         break;
       case Titles::kTitleAndSubject:
         lines.push_back(start + "[--] " + std::string(kTitleInUsage) + " " +

@@ -1,9 +1,12 @@
 // The watch add and watch remove commands: titles into or out of the list.
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/result_line.h"
+#include "cli/title_input.h"
 #include "cli/watch_file_said.h"
 #include "frontend/watch_entry_text.h"
 #include "frontend/watch_list_file.h"
@@ -12,11 +15,17 @@ namespace tvcheck::cli {
 namespace {
 
 int Edit(const Arguments& args, bool add) {
+  // Read before the lock is taken: standard input may be slow.
+  std::vector<std::string> titles;
+  TitleSource source(args);
+  while (std::optional<std::string> title = source.Next()) {
+    titles.push_back(std::move(*title));
+  }
   std::vector<std::string> lines;
   const auto error = WatchListFile().Update([&](WatchList& list) {
     lines.clear();
     bool changed = false;
-    for (const std::string& title : args.titles) {
+    for (const std::string& title : titles) {
       const bool done = add ? list.Add(title) : list.Remove(title);
       changed |= done;
       lines.push_back(EditSaid(add, done, title) + "\n");
@@ -34,8 +43,14 @@ int Remove(const Arguments& args, const Services&) { return Edit(args, false); }
 }  // namespace
 
 CommandInfo WatchAddCommand() {
-  return {Command::kWatchAdd,   "watch add", {}, Titles::kRequired, false,
-          "把剧名加入追剧列表", &Add};
+  return {Command::kWatchAdd,
+          "watch add",
+          {},
+          Titles::kRequired,
+          true,
+          "把剧名加入追剧列表；唯一的剧名为“-”时，从标准输入逐行读取，\n"
+          "跳过空行",
+          &Add};
 }
 
 CommandInfo WatchRemoveCommand() {

@@ -6,11 +6,12 @@
 #include "cli/watch_file_said.h"
 #include "cli/watch_listing.h"
 #include "frontend/watch_list_file.h"
+#include "frontend/watch_progress.h"
 
 namespace tvcheck::cli {
 namespace {
 
-constexpr Option kOptions[] = {Option::kJson};
+constexpr Option kOptions[] = {Option::kJson, Option::kUnseen};
 
 int Run(const Arguments& args, const Services&) {
   auto read = WatchListFile().Read();
@@ -20,6 +21,7 @@ int Run(const Arguments& args, const Services&) {
   const WatchList& list = std::get<WatchList>(read);
   if (list.entries.empty()) SayTheListIsEmpty();
   for (const WatchEntry& entry : list.entries) {
+    if (args.unseen && Unseen(entry).value_or(0) == 0) continue;
     Print(stdout,
           args.json ? WatchEntryJsonLine(entry) : WatchEntryLine(entry));
     if (!StdoutWritable()) break;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/result_line.h"
+#include "frontend/watch_progress.h"
 #include "text/inert_text.h"
 
 namespace tvcheck::cli {
@@ -26,6 +27,8 @@ std::string WatchEntryLine(const WatchEntry& entry) {
   if (!checked.empty()) line += "\t" + checked;
   const std::string next = ListedNextEpisode(entry);
   if (!next.empty()) line += "\t下一集：" + InertText(next);
+  const std::string unseen = UnseenText(Unseen(entry));
+  if (!unseen.empty()) line += "\t" + unseen;
   return line + "\n";
 }
 
@@ -42,6 +45,12 @@ std::string WatchEntryJsonLine(const WatchEntry& entry) {
   }
   object.insert("lastChecked", TimeOrNull(entry.lastChecked));
   object.insert("lastChanged", TimeOrNull(entry.lastChanged));
+  const std::optional<long long> unseen = Unseen(entry);
+  object.insert("seen", entry.seen
+                            ? QJsonValue(static_cast<qint64>(*entry.seen))
+                            : QJsonValue(QJsonValue::Null));
+  object.insert("unseen", unseen ? QJsonValue(static_cast<qint64>(*unseen))
+                                 : QJsonValue(QJsonValue::Null));
   object.insert("subjectId",
                 entry.subjectId
                     ? QJsonValue(static_cast<qint64>(*entry.subjectId))

@@ -15,6 +15,7 @@
 #include "frontend/notifier.h"
 #include "frontend/title_check.h"
 #include "frontend/watch_list_file.h"
+#include "frontend/watch_progress.h"
 #include "frontend/watch_run.h"
 
 namespace tvcheck::cli {
@@ -50,9 +51,14 @@ class ProgressLine {
   static inline QtMessageHandler before_ = nullptr;
 };
 
-// The result, what changed, and Bangumi as its source when it was.
+// The result with the episodes that wait, what changed, and Bangumi as its
+// source when it was.
 std::string NotificationBody(const WatchRunItem& item) {
-  std::string body = ShownText(item.result) + "\n" + item.change;
+  std::string body = ShownText(item.result);
+  const std::optional<long long> unseen = Unseen(
+      LatestEpisode(item.result.kind, item.result.episode), item.seen);
+  if (unseen.value_or(0) > 0) body += "（" + UnseenText(unseen) + "）";
+  body += "\n" + item.change;
   const AnswerDetails& details = item.result.details;
   if (details.source == Source::kBangumi) {
     body += "\n" + SourceDescription(details);

@@ -32,6 +32,9 @@ struct WatchEntry {
   // The Bangumi subject the title was pinned to the first time Bangumi
   // answered for it; later checks ask that subject alone.
   std::optional<long long> subjectId;
+  // Episodes the user has watched, as they said (0: none yet); nothing when
+  // they never said.
+  std::optional<long long> seen;
   // Whether a Bangumi answer's episode numbers are Bangumi's own (sort);
   // an older answer numbered them otherwise.
   bool sortNumbering = false;

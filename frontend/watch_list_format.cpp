@@ -29,6 +29,7 @@ const QString kLastCheckedKey = QStringLiteral("lastChecked");
 const QString kLastChangedKey = QStringLiteral("lastChanged");
 const QString kSourceKey = QStringLiteral("source");
 const QString kSubjectIdKey = QStringLiteral("subjectId");
+const QString kSeenKey = QStringLiteral("seen");
 const QString kNextEpisodeKey = QStringLiteral("nextEpisode");
 const QString kNextAirDateKey = QStringLiteral("nextAirDate");
 const QString kNumberingKey = QStringLiteral("numbering");
@@ -124,6 +125,18 @@ std::optional<QString> ParseSourceFields(WatchEntry& entry, qsizetype index) {
         number == static_cast<double>(static_cast<long long>(number))) {
       entry.subjectId = static_cast<long long>(number);
     }
+  }
+  const QJsonValue seen = entry.fields.value(kSeenKey);
+  if (seen.isDouble()) {
+    const double number = seen.toDouble();
+    if (number >= 0 && number <= kMaxSubjectId &&
+        number == static_cast<double>(static_cast<long long>(number))) {
+      entry.seen = static_cast<long long>(number);
+    }
+  }
+  if (!seen.isNull() && !seen.isUndefined() && !entry.seen) {
+    return EntryPlace(index, kSeenKey) +
+           "应为 null 或不小于 0 的整数（看到第几集）";
   }
   if (!id.isNull() && !id.isUndefined() && !entry.subjectId) {
     return EntryPlace(index, kSubjectIdKey) +
@@ -309,6 +322,8 @@ QByteArray SerializeWatchList(const WatchList& list) {
     object[kNumberingKey] = entry.sortNumbering ? QJsonValue(kSortNumbering)
                                                 : QJsonValue(QJsonValue::Null);
     object[kCandidatesKey] = CandidatesValue(entry.candidates);
+    object[kSeenKey] = entry.seen ? QJsonValue(static_cast<qint64>(*entry.seen))
+                                  : QJsonValue(QJsonValue::Null);
     entries.append(object);
   }
   QJsonObject top = list.fields;

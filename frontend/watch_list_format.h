@@ -17,7 +17,8 @@
 // that is not null or an ISO 8601 time (one without an offset counts as
 // UTC); a "source" that is not null, "search" or "bangumi"; a "subjectId"
 // that is not null or a whole number above 0; a "nextEpisode" or
-// "nextAirDate" that is not null or a string; a "numbering" that is not null
+// "nextAirDate" that is not null or a string; a "seen" that is not null or a
+// whole number of at least 0; a "numbering" that is not null
 // or "sort"; "candidates" that is not null or an array (an item of it that
 // is not an object with a whole "id" above 0 is passed over). An empty file, or
 // one of only white space, is an empty list: there is nothing in it to lose.

@@ -38,6 +38,7 @@ std::optional<WatchListError> Save(const WatchListFile& file,
           WatchRunItem& item = checked.item;
           if (const WatchEntry* stored = list.Find(item.result.title)) {
             item.news = IsNews(*stored, item.result);
+            item.seen = stored->seen;
             if (stored->outcome.has_value()) {
               item.previousStatus = stored->status;
               item.previousEpisode = stored->episode;

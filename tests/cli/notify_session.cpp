@@ -199,6 +199,23 @@ TEST_F(NotifyTest, ABodyHoldsNoControlCharacters) {
   EXPECT_EQ(onBus.service.received[0].body, "更新至：第1集 [31m  \n首次检测");
 }
 
+// A notification for a new episode says how many wait for the user.
+TEST_F(NotifyTest, ANewEpisodeSaysHowManyWait) {
+  ServiceOnBus onBus;
+  ASSERT_TRUE(onBus.Registered());
+  ASSERT_EQ(WatchRun().exitCode, 0);
+  ASSERT_EQ(RunWhileServing({"watch", "seen", "甲", "10"}, env_).exitCode, 0);
+  onBus.service.received.clear();
+  server_.SetPage(PageWithCard(CardSpans("更新至", "第12集")),
+                  "text/html; charset=utf-8");
+  ASSERT_EQ(WatchRun().exitCode, 0);
+  ASSERT_EQ(onBus.service.received.size(), 2u);
+  EXPECT_EQ(onBus.service.received[0].body,
+            "更新至：第12集（未看 2 集）\n第11集 → 第12集");
+  // Nothing said of a series whose progress was never given.
+  EXPECT_EQ(onBus.service.received[1].body, "更新至：第12集\n第11集 → 第12集");
+}
+
 // An answer from Bangumi says so in the body, with the subject's name and
 // page and the next episode. The body is read as markup by the desktop, so
 // &, < and > in it arrive escaped; the summary is plain text and arrives as

@@ -1,0 +1,50 @@
+// Where the user is in a series: the episode they have watched up to, the
+// latest one out, and how many wait for them.
+#ifndef TVCHECK_FRONTEND_WATCH_PROGRESS_H_
+#define TVCHECK_FRONTEND_WATCH_PROGRESS_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "frontend/watch_list.h"
+#include "frontend/watch_list_file.h"
+
+namespace tvcheck {
+
+// The latest episode out in a result's labels, as a whole number (第12.5集
+// counts as 12, 已完结：全25集 as 25); nothing for 未开播, an unknown title
+// or no result.
+std::optional<long long> LatestEpisode(CheckOutcomeKind kind,
+                                       std::string_view episode);
+std::optional<long long> LatestEpisode(const WatchEntry& entry);
+
+// Episodes out that the user has not watched: 0 when they are up to date,
+// nothing when either number is unknown.
+std::optional<long long> Unseen(std::optional<long long> latest,
+                                std::optional<long long> seen);
+std::optional<long long> Unseen(const WatchEntry& entry);
+
+// "未看 N 集", "已看完", or "" when it is not known.
+std::string UnseenText(std::optional<long long> unseen);
+
+// An episode as a user gives it: "12" or "第12集", a whole number of at
+// least 0; nothing for any other text.
+std::optional<long long> ParseSeenEpisode(std::string_view text);
+
+struct SeenOutcome {
+  enum class Kind { kRecorded, kUsage, kWatchList };
+  Kind kind = Kind::kRecorded;
+  std::string message;  // what was recorded, or what was wrong, in Chinese
+};
+
+// Records that the user has watched title up to episode, or, without one,
+// up to the latest episode of its stored result. A title not in the list,
+// or no stored episode to take, is a usage error and nothing is written.
+SeenOutcome RecordSeen(const WatchListFile& file, const std::string& title,
+                       std::optional<long long> episode);
+
+}  // namespace tvcheck
+
+#endif  // TVCHECK_FRONTEND_WATCH_PROGRESS_H_
