@@ -72,7 +72,7 @@ _tvcheck()
     local command=${words[1]} first=2
     if [[ $command == watch ]]; then
         if ((cword == 2)); then
-            COMPREPLY=($(compgen -W 'add remove list run calendar pin unpin' -- "$cur"))
+            COMPREPLY=($(compgen -W 'add remove list run calendar pin unpin seen' -- "$cur"))
             return
         fi
         command+=" ${words[2]}" first=3
@@ -81,9 +81,9 @@ _tvcheck()
     local options
     case $command in
         check) options='--json --interval --source' ;;
-        'watch list') options='--json' ;;
+        'watch list') options='--json --unseen' ;;
         'watch run') options='--notify --json --interval' ;;
-        'watch add' | 'watch remove' | 'watch calendar' | 'watch pin' | 'watch unpin')
+        'watch add' | 'watch remove' | 'watch calendar' | 'watch pin' | 'watch unpin' | 'watch seen')
             options= ;;
         *) return ;;
     esac
@@ -103,7 +103,8 @@ _tvcheck()
         return
     fi
 
-    if [[ $command == 'watch remove' || $command == 'watch unpin' ]]; then
+    if [[ $command == 'watch remove' || $command == 'watch unpin' ||
+        $command == 'watch seen' ]]; then
         local typed title
         typed=$(_tvcheck_dequote "$cur")
         while IFS= read -r title; do

@@ -1,7 +1,6 @@
 // The argument parser on its own: what each command line becomes, and the
 // usage error (in Chinese) for each one that is wrong.
 #include "cli/arguments.h"
-#include "cli/usage.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,6 +9,8 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "cli/usage.h"
 
 namespace tvcheck::cli {
 namespace {
@@ -130,8 +131,11 @@ TEST(ParseArguments, StandardInputAndFlags) {
   ASSERT_TRUE(std::holds_alternative<Arguments>(fromStdin));
   EXPECT_TRUE(std::get<Arguments>(fromStdin).titlesFromStdin);
   EXPECT_TRUE(std::get<Arguments>(fromStdin).titles.empty());
-  // Only check reads titles from standard input; for watch add "-" is one.
-  const auto dash = Parse({"watch", "add", "-"});
+  // watch add reads them there too; for watch remove "-" is a title.
+  const auto add = Parse({"watch", "add", "-"});
+  ASSERT_TRUE(std::holds_alternative<Arguments>(add));
+  EXPECT_TRUE(std::get<Arguments>(add).titlesFromStdin);
+  const auto dash = Parse({"watch", "remove", "-"});
   ASSERT_TRUE(std::holds_alternative<Arguments>(dash));
   EXPECT_FALSE(std::get<Arguments>(dash).titlesFromStdin);
   EXPECT_THAT(std::get<Arguments>(dash).titles, ElementsAreArray({"-"}));
@@ -209,10 +213,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"CalendarWithTitleAfterDoubleDash",
                 {"watch", "calendar", "--", "x"},
                 "多余的参数“x”"},
-        Refused{
-            "WatchAlone",
-            {"watch"},
-            "watch 之后需要 add、remove、list、run、calendar、pin 或 unpin"},
+        Refused{"WatchAlone",
+                {"watch"},
+                "watch 之后需要 add、remove、list、run、calendar、pin、unpin "
+                "或 seen"},
         Refused{"WatchMisspelt",
                 {"watch", "calender"},
                 "未知的 watch 命令“calender”"},
@@ -224,11 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The line shown under every usage error names every command.
 TEST(Usage, ShortLineNamesEveryCommand) {
-  EXPECT_EQ(
-      UsageLine(),
-      "用法：tvcheck [check [--json] [--interval 秒] "
-      "[--source search|bangumi] 剧名… | "
-      "watch add|remove|list|run|calendar|pin|unpin … | --help | --version]");
+  EXPECT_EQ(UsageLine(),
+            "用法：tvcheck [check [--json] [--interval 秒] "
+            "[--source search|bangumi] 剧名… | "
+            "watch add|remove|list|run|calendar|pin|unpin|seen … | --help | "
+            "--version]");
 }
 
 }  // namespace
