@@ -22,6 +22,7 @@
 #include "frontend/watch_entry_text.h"
 #include "frontend/watch_list.h"
 #include "frontend/watch_list_file.h"
+#include "frontend/watch_progress.h"
 #include "frontend/watch_run.h"
 #include "window/busy.h"
 #include "window/message_box.h"
@@ -34,7 +35,36 @@ enum Column {
   kResultColumn,
   kNextColumn,
   kCheckedColumn,
-  kChangeColumn
+  kChangeColumn,
+  kSeenColumn,
+};
+
+// What a row is sorted by in the columns whose text does not sort: the next
+// episode's date, and how many episodes wait.
+constexpr int kSortRole = Qt::UserRole + 1;
+
+// A row that sorts by kSortRole where a column has one, else by its text.
+class Row : public QTreeWidgetItem {
+ public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+
+  bool operator<(const QTreeWidgetItem& other) const override {
+    const QTreeWidget* tree = treeWidget();
+    const int column = tree != nullptr ? tree->sortColumn() : 0;
+    const QVariant mine = data(column, kSortRole);
+    const QVariant theirs = other.data(column, kSortRole);
+    if (mine.isValid() || theirs.isValid()) {
+      // Rows without a value come last either way round: a descending sort
+      // takes the rows in the reverse of this order.
+      const bool descending =
+          tree != nullptr &&
+          tree->header()->sortIndicatorOrder() == Qt::DescendingOrder;
+      if (!theirs.isValid()) return !descending;
+      if (!mine.isValid()) return descending;
+      return QVariant::compare(mine, theirs) == QPartialOrdering::Less;
+    }
+    return text(column) < other.text(column);
+  }
 };
 
 // Where a row keeps its title exactly as the file holds it.
@@ -84,7 +114,10 @@ QTreeWidget* WatchListWindow::CreateList() {
   list->setObjectName(QStringLiteral("WatchList"));
   list->setHeaderLabels({QStringLiteral("剧名"), QStringLiteral("结果"),
                          QStringLiteral("下一集"), QStringLiteral("上次检测"),
-                         QStringLiteral("变化")});
+                         QStringLiteral("变化"), QStringLiteral("看到")});
+  list->header()->setSectionsClickable(true);
+  connect(list->header(), &QHeaderView::sectionClicked, this,
+          &WatchListWindow::SortBy);
   list->setRootIsDecorated(false);
   list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -123,6 +156,14 @@ void WatchListWindow::CreateActions() {
   pinAction_ = new QAction(QStringLiteral("关联 Bangumi 条目…"), this);
   pinAction_->setObjectName(QStringLiteral("PinSelectedAction"));
   connect(pinAction_, &QAction::triggered, this, &WatchListWindow::PinSelected);
+  seenLatestAction_ = new QAction(QStringLiteral("看到最新一集"), this);
+  seenLatestAction_->setObjectName(QStringLiteral("SeenLatestAction"));
+  connect(seenLatestAction_, &QAction::triggered, this,
+          &WatchListWindow::SeenLatest);
+  seenEpisodeAction_ = new QAction(QStringLiteral("看到第…集"), this);
+  seenEpisodeAction_->setObjectName(QStringLiteral("SeenEpisodeAction"));
+  connect(seenEpisodeAction_, &QAction::triggered, this,
+          &WatchListWindow::SeenEpisode);
   connect(list_, &QTreeWidget::itemSelectionChanged, this,
           &WatchListWindow::FollowSelection);
   FollowSelection();
@@ -133,6 +174,8 @@ void WatchListWindow::FollowSelection() {
   checkAction_->setEnabled(selected > 0);
   removeAction_->setEnabled(selected > 0);
   pinAction_->setEnabled(selected == 1);
+  seenLatestAction_->setEnabled(selected > 0);
+  seenEpisodeAction_->setEnabled(selected == 1);
 }
 
 WatchListWindow::~WatchListWindow() = default;
@@ -141,6 +184,8 @@ QMenu* WatchListWindow::CreateListMenu() {
   auto* menu = new QMenu(this);
   menu->addAction(checkAction_);
   menu->addAction(removeAction_);
+  menu->addAction(seenLatestAction_);
+  menu->addAction(seenEpisodeAction_);
   menu->addAction(pinAction_);
   return menu;
 }
@@ -155,18 +200,31 @@ void WatchListWindow::Refresh() {
   list_->clear();
   for (const WatchEntry& entry : std::get<WatchList>(read).entries) {
     const auto change = lastRunChanges_.find(entry.title);
-    auto* row = new QTreeWidgetItem(
+    const std::optional<long long> unseen = Unseen(entry);
+    QString seen;
+    if (entry.seen) {
+      seen = QStringLiteral("第%1集").arg(*entry.seen);
+      if (unseen)
+        seen += QStringLiteral("（%1）").arg(Utf8(UnseenText(unseen)));
+    }
+    auto* row = new Row(
         {Utf8(entry.title), Utf8(ShownText(entry)),
          Utf8(ListedNextEpisode(entry)), Utf8(ListedCheckTime(entry)),
-         change == lastRunChanges_.end() ? QString() : Utf8(change->second)});
+         change == lastRunChanges_.end() ? QString() : Utf8(change->second),
+         seen});
     row->setData(kTitleColumn, kTitleRole,
                  QByteArray::fromStdString(entry.title));
+    if (entry.nextAirDate && entry.nextEpisode) {
+      row->setData(kNextColumn, kSortRole, Utf8(*entry.nextAirDate));
+    }
+    if (unseen) row->setData(kSeenColumn, kSortRole, *unseen);
     list_->addTopLevelItem(row);
     if (std::find(selected.begin(), selected.end(), entry.title) !=
         selected.end()) {
       row->setSelected(true);
     }
   }
+  if (sortColumn_) list_->sortItems(*sortColumn_, sortOrder_);
   // Clearing the list drops the selection without saying so.
   FollowSelection();
   FitColumns();
@@ -289,6 +347,59 @@ void WatchListWindow::PinSelected() {
   if (closePending_) {
     closePending_ = false;
     close();
+  }
+}
+
+void WatchListWindow::SortBy(int column) {
+  // A second click on the same column turns the order round.
+  sortOrder_ = sortColumn_ == column && sortOrder_ == Qt::AscendingOrder
+                   ? Qt::DescendingOrder
+                   : Qt::AscendingOrder;
+  sortColumn_ = column;
+  list_->header()->setSortIndicatorShown(true);
+  list_->header()->setSortIndicator(column, sortOrder_);
+  list_->sortItems(column, sortOrder_);
+}
+
+void WatchListWindow::SeenLatest() {
+  const std::vector<std::string> titles = SelectedTitles();
+  if (!titles.empty()) RecordSeenOf(titles, std::nullopt);
+}
+
+void WatchListWindow::SeenEpisode() {
+  const std::vector<std::string> titles = SelectedTitles();
+  if (titles.size() != 1) return;
+  QInputDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("SeenDialog"));
+  dialog.setWindowTitle(QStringLiteral("看到第几集"));
+  dialog.setLabelText(QStringLiteral("“%1”看到第几集（0 为还没开始看）：")
+                          .arg(Utf8(titles.front())));
+  dialog.setInputMode(QInputDialog::IntInput);
+  dialog.setIntRange(0, 1000000);
+  auto read = WatchListFile().Read();
+  if (auto* list = std::get_if<WatchList>(&read)) {
+    if (const WatchEntry* entry = list->Find(titles.front())) {
+      dialog.setIntValue(static_cast<int>(
+          entry->seen.value_or(LatestEpisode(*entry).value_or(0))));
+    }
+  }
+  if (dialog.exec() != QDialog::Accepted) return;
+  RecordSeenOf(titles, dialog.intValue());
+}
+
+void WatchListWindow::RecordSeenOf(const std::vector<std::string>& titles,
+                                   std::optional<long long> episode) {
+  if (running_) return;
+  QStringList problems;
+  for (const std::string& title : titles) {
+    const SeenOutcome outcome = RecordSeen(WatchListFile(), title, episode);
+    if (outcome.kind != SeenOutcome::Kind::kRecorded) {
+      problems << Utf8(outcome.message);
+    }
+  }
+  Refresh();
+  if (!problems.isEmpty()) {
+    ShowError(this, QStringLiteral("追剧列表"), problems.join('\n'));
   }
 }
 

@@ -43,9 +43,9 @@ class WatchListWindow : public QWidget {
   // The pause between two requests of a run, in seconds.
   void SetInterval(double seconds) { intervalSeconds_ = seconds; }
 
-  // The list's context menu: "检测" and "移出追剧列表" for the selected
-  // titles, enabled while some are selected, and "关联 Bangumi 条目…",
-  // enabled while one is.
+  // The list's context menu: "检测", "移出追剧列表" and "看到最新一集" for
+  // the selected titles, enabled while some are selected, and "看到第…集" and
+  // "关联 Bangumi 条目…", enabled while one is.
   QMenu* CreateListMenu();
 
  protected:
@@ -63,6 +63,16 @@ class WatchListWindow : public QWidget {
   // Asks for a subject's number or address, offering the subjects the
   // entry's last check found closest, and pins the selected title to it.
   void PinSelected();
+  // Records that the selected titles are seen up to their latest episode,
+  // or the one title up to an episode asked for.
+  void SeenLatest();
+  void SeenEpisode();
+  // Records the seen episode of each title (nothing: the latest) and lists
+  // the file again, a failure said in a box.
+  void RecordSeenOf(const std::vector<std::string>& titles,
+                    std::optional<long long> episode);
+  // Sorts the rows by the column clicked, again after each refresh.
+  void SortBy(int column);
   // The selected titles, in the list's order.
   std::vector<std::string> SelectedTitles() const;
   // Checks the titles given, or every title when none are given, and
@@ -78,6 +88,11 @@ class WatchListWindow : public QWidget {
   QAction* checkAction_;
   QAction* removeAction_;
   QAction* pinAction_;
+  QAction* seenLatestAction_;
+  QAction* seenEpisodeAction_;
+  // The column the rows are sorted by, once one was clicked, and the order.
+  std::optional<int> sortColumn_;
+  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
   // What the last check here found changed, by title.
   std::map<std::string, std::string> lastRunChanges_;
   double intervalSeconds_;

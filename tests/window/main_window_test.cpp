@@ -747,10 +747,14 @@ TEST_F(ListWindowTest, ContextMenuChecksAndRemovesTheSelection) {
   rows_->clearSelection();
   EXPECT_EQ(menuShown(), (Shown{{"检测", false},
                                 {"移出追剧列表", false},
+                                {"看到最新一集", false},
+                                {"看到第…集", false},
                                 {"关联 Bangumi 条目…", false}}));
   Select({"乙"});
   EXPECT_EQ(menuShown(), (Shown{{"检测", true},
                                 {"移出追剧列表", true},
+                                {"看到最新一集", true},
+                                {"看到第…集", true},
                                 {"关联 Bangumi 条目…", true}}));
 
   TriggerInList("RemoveSelectedAction");
@@ -1007,6 +1011,66 @@ TEST_F(ListWindowTest, PinTheSelectedTitleToAnOfferedSubject) {
   list_->close();
 }
 
+// Where the user is: the column 看到, the two menu items that set it, and
+// the rows sorted by a click on a column's header (下一集 by its date, 看到
+// by the episodes that wait), again after the list is read anew.
+TEST_F(ListWindowTest, SeenColumnMenuItemsAndSorting) {
+  WriteList(
+      "{\"version\": 1, \"entries\": ["
+      "{\"title\": \"甲\", \"outcome\": \"airing\", \"status\": "
+      "\"更新至：\", \"episode\": \"第12集\", \"seen\": 10, "
+      "\"nextEpisode\": \"第13集\", \"nextAirDate\": \"2026-12-27\"},"
+      "{\"title\": \"乙\", \"outcome\": \"airing\", \"status\": "
+      "\"更新至：\", \"episode\": \"第5集\", \"seen\": 1, "
+      "\"nextEpisode\": \"第6集\", \"nextAirDate\": \"2026-12-14\"},"
+      "{\"title\": \"丙\", \"outcome\": \"finished\", \"status\": "
+      "\"已完结：\", \"episode\": \"全3集\"}]}");
+  OpenList(SearchOnly("http://127.0.0.1:1/s?wd="));
+  EXPECT_EQ(rows_->headerItem()->text(5), "看到");
+  EXPECT_EQ(Row("甲")->text(5), "第10集（未看 2 集）");
+  EXPECT_EQ(Row("乙")->text(5), "第1集（未看 4 集）");
+  EXPECT_EQ(Row("丙")->text(5), "");
+
+  const auto clickHeader = [this](int column) {
+    QHeaderView* header = rows_->header();
+    const QPoint at(header->sectionViewportPosition(column) +
+                        header->sectionSize(column) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+  };
+  clickHeader(2);
+  EXPECT_EQ(ListedTitles(), QStringList({"乙", "甲", "丙"}));
+  clickHeader(5);
+  EXPECT_EQ(ListedTitles(), QStringList({"甲", "乙", "丙"}));
+  clickHeader(5);
+  EXPECT_EQ(ListedTitles(), QStringList({"乙", "甲", "丙"}));
+
+  Select({"甲"});
+  TriggerInList("SeenLatestAction");
+  EXPECT_EQ(Row("甲")->text(5), "第12集（已看完）");
+  // Still sorted by what waits, the most first.
+  EXPECT_EQ(ListedTitles(), QStringList({"乙", "甲", "丙"}));
+
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, [poll] {
+    auto* dialog =
+        qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    dialog->setIntValue(3);
+    dialog->accept();
+    poll->stop();
+    poll->deleteLater();
+  });
+  poll->start(10);
+  Select({"乙"});
+  TriggerInList("SeenEpisodeAction");
+  EXPECT_EQ(Row("乙")->text(5), "第3集（未看 2 集）");
+  auto read = WatchListFile(ListPath()).Read();
+  ASSERT_TRUE(std::holds_alternative<WatchList>(read));
+  EXPECT_EQ(std::get<WatchList>(read).Find("乙")->seen, 3);
+  list_->close();
+}
+
 // Two titles checked together after the service asks for a verification:
 // the message shows once and the second title is left unasked.
 TEST_F(ListWindowTest, ABlockedCheckOfTheSelectionSaysSoOnce) {
@@ -1043,8 +1107,8 @@ TEST_F(ListWindowTest, NextEpisodeColumnShowsWhatIsStored) {
   for (int i = 0; i < rows_->columnCount(); ++i) {
     headers << rows_->headerItem()->text(i);
   }
-  EXPECT_EQ(headers,
-            QStringList({"剧名", "结果", "下一集", "上次检测", "变化"}));
+  EXPECT_EQ(headers, QStringList({"剧名", "结果", "下一集", "上次检测", "变化",
+                                  "看到"}));
   const struct {
     QString title;
     QString next;
