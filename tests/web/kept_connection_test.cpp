@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/environment_variable.h"
@@ -178,6 +179,31 @@ TEST(KeptConnectionProxyTest, AProxySetWithinARunIsTakenAtTheNextRequest) {
   EXPECT_EQ(proxy.Server().RequestCount(), 1);
   EXPECT_EQ(origin.Server().RequestCount(), 2);
   EXPECT_EQ(origin.Server().Connections(), 1);
+}
+
+// Each thread keeps a connection of its own: two threads asking at once
+// never share one, and each reuses its own.
+TEST(KeptConnectionThreadTest, EachThreadKeepsItsOwnConnection) {
+  NamedServer server("answer");
+  constexpr int kThreads = 2;
+  constexpr int kRequests = 20;
+  std::atomic<int> answered{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < kRequests; ++i) {
+        const ByteResponse response =
+            FetchBytes({.url = server.Server().Url("/v0/subjects/8")});
+        if (response.failure == FetchFailure::kNone &&
+            response.body == "answer") {
+          ++answered;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(answered, kThreads * kRequests);
+  EXPECT_EQ(server.Server().Connections(), kThreads);
 }
 
 // Over TLS the requests share one connection too: nginx numbers its
