@@ -7,6 +7,9 @@
 #include <string>
 
 #include "frontend/check_plan.h"
+#ifdef TVCHECK_TEST_ENVIRONMENT
+#include "web/http_fetch_internal.h"
+#endif
 
 #if !defined(TVCHECK_SEARCH_HOST) || !defined(TVCHECK_BANGUMI_BASE)
 #error "TVCHECK_SEARCH_HOST and TVCHECK_BANGUMI_BASE must name the services"
@@ -28,6 +31,11 @@ inline Services ProgramServices() {
   }
   if (const char* today = std::getenv("TVCHECK_TEST_TODAY")) {
     services.today = today;
+  }
+  // The only CAs to trust, for a loopback HTTPS service with a certificate
+  // made for the run.
+  if (const char* caFile = std::getenv("TVCHECK_TEST_CA_FILE")) {
+    internal::FetchSettings().caFile = caFile;
   }
 #endif
   return services;

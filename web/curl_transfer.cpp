@@ -282,6 +282,28 @@ void SetUp(CURL* easy, const TransferRequest& request,
   SetVerb(easy, request.verb, request.body);
 }
 
+// The calling thread's handle for requests that keep their connection: its
+// connection cache holds the connections (and its session cache the TLS
+// sessions) that the thread's next requests reuse. Per thread, so that no
+// two threads ever use it at once; it goes, closing its connections, when
+// the thread ends.
+//
+// Proxies: with no proxy of the caller's, libcurl reads the environment's
+// at every request and reuses a connection only for a request that goes
+// the same way (the same proxy, or none), so a proxy that changes within a
+// run is taken at the next request, on a new connection.
+//
+// A request that fails on a reused connection before any byte of its answer
+// arrived (the server closed the connection while it was idle: the send
+// fails, or the connection ends with nothing read) is asked once more, on a
+// new connection, by libcurl itself, within the same deadline. Only then:
+// once any byte of an answer came, the failure stands, POST included (what
+// the program POSTs are searches, reads that may be asked twice).
+CURL* KeptHandle() {
+  thread_local EasyHandle kept(curl_easy_init(), &curl_easy_cleanup);
+  return kept.get();
+}
+
 TransferResult Failed(FetchFailure failure, std::string reason) {
   TransferResult result;
   result.failure = failure;
@@ -343,15 +365,26 @@ TransferResult Transfer(const TransferRequest& request) {
   if (!CurlReady()) {
     return Failed(FetchFailure::kOther, "libcurl could not be initialised");
   }
-  EasyHandle easy(curl_easy_init(), &curl_easy_cleanup);
-  if (!easy) {
+  EasyHandle own(nullptr, &curl_easy_cleanup);
+  CURL* kept = request.keepConnection && request.proxy == nullptr &&
+                       !request.useCookieStore
+                   ? KeptHandle()
+                   : nullptr;
+  if (kept == nullptr) own.reset(curl_easy_init());
+  CURL* easy = kept != nullptr ? kept : own.get();
+  if (easy == nullptr) {
     return Failed(FetchFailure::kOther, "libcurl could not be initialised");
   }
+  // The kept handle goes back with its options reset (its connections and
+  // TLS sessions stay), so that nothing points into this call once it
+  // returns and the next request starts from libcurl's defaults.
+  const std::unique_ptr<CURL, decltype(&curl_easy_reset)> resetAfter(
+      kept, &curl_easy_reset);
   Receiver receiver;
-  receiver.easy = easy.get();
+  receiver.easy = easy;
   receiver.sizeLimit = request.sizeLimit;
   HeaderList headerList = BuildHeaderList(request.headerText, false);
-  SetUp(easy.get(), request, headerList.get(), receiver);
+  SetUp(easy, request, headerList.get(), receiver);
 
   const Text hopUrl = JoinText(
       IsHttpsUrl(request.url) ? "https://" : "http://", UrlHost(request.url),
@@ -360,15 +393,15 @@ TransferResult Transfer(const TransferRequest& request) {
   // Without a proxy of the caller's libcurl follows redirects itself, and
   // takes each hop's proxy from the environment as the curl command does.
   if (request.proxy != nullptr) {
-    return TransferHopByHop(easy.get(), request, hopUrl, headerList, receiver);
+    return TransferHopByHop(easy, request, hopUrl, headerList, receiver);
   }
-  curl_easy_setopt(easy.get(), CURLOPT_URL, hopUrl.c_str());
-  curl_easy_setopt(easy.get(), CURLOPT_FOLLOWLOCATION,
+  curl_easy_setopt(easy, CURLOPT_URL, hopUrl.c_str());
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION,
                    request.followRedirects ? 1L : 0L);
-  curl_easy_setopt(easy.get(), CURLOPT_MAXREDIRS,
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS,
                    static_cast<long>(internal::kMaxRedirects));
   TransferResult result;
-  Perform(easy.get(), receiver, request.deadline, result);
+  Perform(easy, receiver, request.deadline, result);
   return result;
 }
 

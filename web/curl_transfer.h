@@ -37,6 +37,10 @@ struct TransferRequest {
   const Text* proxy = nullptr;  // given: hops taken one by one (HopProxy)
   Clock::time_point deadline;   // the whole request ends by then
   std::size_t sizeLimit = 0;    // bytes of a body kept at most
+  // true: made on the calling thread's kept handle, so that the requests of
+  // a run share one connection (and TLS session) per service. Only for
+  // requests without the cookie store and without a proxy of the caller's.
+  bool keepConnection = false;
 };
 
 // What one transfer brought back: the last response, when one arrived.

@@ -27,6 +27,7 @@ ByteResponse FetchBytes(const ByteRequest& request) {
   }
   transferRequest.agent = request.userAgent;
   transferRequest.useCookieStore = false;
+  transferRequest.keepConnection = true;
   transferRequest.deadline = internal::Clock::now() + request.deadline;
   transferRequest.sizeLimit = request.sizeLimit;
 

@@ -21,7 +21,10 @@ inline constexpr std::size_t kApiSizeLimit = std::size_t{16} << 20;
 
 // A request of the program's own to a web API, in bytes as they travel
 // (UTF-8 JSON, say): no cookies, no default header lines, redirects
-// followed, certificates verified.
+// followed, certificates verified. The requests of one thread share their
+// connections: a run asks each service over one connection and one TLS
+// handshake, and a request that a kept connection failed before any byte
+// of its answer came is asked once more on a new one.
 struct ByteRequest {
   std::string url;
   std::string method = "GET";  // "GET" or "POST"

@@ -416,6 +416,22 @@ TEST_F(BangumiCliTest, APinnedSubjectIsAskedDirectlyAndMayBeEditedByHand) {
   EXPECT_EQ(search_.RequestCount(), 3);
 }
 
+// A run's requests to Bangumi share one connection: each pinned entry asks
+// for its subject and its episodes, six requests, and the stand-in accepts
+// one connection for them all.
+TEST_F(BangumiCliTest, AWatchRunAsksBangumiOverOneConnection) {
+  WriteList({QJsonObject{{"title", kFrieren}, {"subjectId", 400602}},
+             QJsonObject{{"title", kGeass}, {"subjectId", 8}},
+             QJsonObject{{"title", kTomorrow}, {"subjectId", 9}}});
+  const ProgramRun run = Tvcheck({"watch", "run", "--interval", "0"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(BangumiRequestsFrom(0),
+              ElementsAre("GET /v0/subjects/400602", EpisodesOf(400602),
+                          "GET /v0/subjects/8", EpisodesOf(8),
+                          "GET /v0/subjects/9", EpisodesOf(9)));
+  EXPECT_EQ(bangumi_.Connections(), 1);
+}
+
 // Once the search asks for a verification, the titles after it in the run
 // go straight to Bangumi: the search sees exactly one request.
 TEST_F(BangumiCliTest, AfterABlockTheRestGoStraightToBangumi) {

@@ -5,8 +5,8 @@
 // between runs of a client; while it cannot be read every request gets a
 // 500 error body. Prints the port on the first line of standard output, then
 // the target of each request before it is answered, and serves until it is
-// killed. Exits 1 when the fixture cannot be read at start, 2 on wrong
-// arguments.
+// killed, keeping each connection for the client's next request. Exits 1
+// when the fixture cannot be read at start, 2 on wrong arguments.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -45,5 +45,5 @@ std::string Answer(const char* file, const std::string& request) {
 int main(int argc, char** argv) {
   return tvcheck::testing::ServeFileUntilKilled(
       argc, argv, "FIXTURE.json", Answer,
-      [](const char* file) { LoadFixture(file); });
+      [](const char* file) { LoadFixture(file); }, /*keepConnections=*/true);
 }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "tests/support/http_message.h"
+#include "tests/support/kept_connection.h"
 
 namespace tvcheck::testing {
 namespace {
@@ -467,13 +468,24 @@ std::vector<StandInSubject> ReadBangumiFixture(std::string_view json) {
   return subjects;
 }
 
+namespace {
+
+// A kept connection waits for its client's next request: it must not hold
+// up a client that opens another.
+LoopbackServerOptions EachConnectionOnItsThread(LoopbackServerOptions options) {
+  options.threadPerConnection = true;
+  return options;
+}
+
+}  // namespace
+
 BangumiStandIn::BangumiStandIn(std::vector<StandInSubject> subjects,
                                LoopbackServerOptions options)
     : subjects_(std::move(subjects)),
       server_(
           "BangumiStandIn",
           [this](LoopbackServer& server, int& fd) { Answer(server, fd); },
-          options) {}
+          EachConnectionOnItsThread(options)) {}
 
 void BangumiStandIn::SetSubjects(std::vector<StandInSubject> subjects) {
   std::lock_guard lock(mutex_);
@@ -494,10 +506,7 @@ std::vector<StandInRequest> BangumiStandIn::Requests() const {
 }
 
 void BangumiStandIn::Answer(LoopbackServer& server, int fd) {
-  const std::string request = server.ReadRequest(fd);
-  if (request.empty()) return;  // a probe, or a client that gave up
-  std::string response;
-  {
+  ServeKeptConnection(server, fd, [this](const std::string& request, int) {
     std::lock_guard lock(mutex_);
     if (busyAnswered_ < quirks_.busyFirst) {
       ++busyAnswered_;
@@ -505,15 +514,14 @@ void BangumiStandIn::Answer(LoopbackServer& server, int fd) {
       if (!quirks_.retryAfter.empty()) {
         headers.push_back("Retry-After: " + quirks_.retryAfter);
       }
-      response = HttpResponse(
+      return KeptAnswer{KeptAlive(HttpResponse(
           R"({"title":"Too Many Request","description":"too many request, )"
           R"(you have be rate limited"})",
-          headers, "HTTP/1.1 429 Too Many Requests");
-    } else {
-      response = AnswerBangumiRequest(subjects_, quirks_, request);
+          headers, "HTTP/1.1 429 Too Many Requests"))};
     }
-  }
-  WriteAll(fd, response);
+    return KeptAnswer{
+        KeptAlive(AnswerBangumiRequest(subjects_, quirks_, request))};
+  });
 }
 
 }  // namespace tvcheck::testing

@@ -2,8 +2,10 @@
 // description: subject search, one subject and paged episodes, answered in
 // the described JSON shapes (paged results with total, limit, offset and
 // data; error bodies with title, description and details). Every request is
-// recorded. The answering itself is a function of the subjects and the
-// request, shared with the helper program tvcheck_test_bangumi_server.
+// recorded. Connections are kept for the client's next request, as the real
+// server keeps them, each served on a thread of its own, and counted. The
+// answering itself is a function of the subjects and the request, shared
+// with the helper program tvcheck_test_bangumi_server.
 #ifndef TVCHECK_TESTS_SUPPORT_BANGUMI_STAND_IN_H_
 #define TVCHECK_TESTS_SUPPORT_BANGUMI_STAND_IN_H_
 
@@ -141,6 +143,8 @@ class BangumiStandIn {
   // Every request read so far, in order; recorded before it is answered.
   std::vector<StandInRequest> Requests() const;
   int RequestCount() const { return server_.RequestCount(); }
+  // Connections accepted so far.
+  int Connections() const { return server_.Connections(); }
 
  private:
   void Answer(LoopbackServer& server, int fd);

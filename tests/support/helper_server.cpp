@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "tests/support/http_message.h"
+#include "tests/support/kept_connection.h"
 #include "tests/support/loopback_server.h"
 
 namespace tvcheck::testing {
@@ -15,7 +16,7 @@ int ServeFileUntilKilled(
     int argc, char** argv, std::string_view fileArg,
     const std::function<std::string(const char* file,
                                     const std::string& request)>& answer,
-    const std::function<void(const char* file)>& check) {
+    const std::function<void(const char* file)>& check, bool keepConnections) {
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "usage: %s %.*s [PORT]\n", argv[0],
                  static_cast<int>(fileArg.size()), fileArg.data());
@@ -25,18 +26,26 @@ int ServeFileUntilKilled(
   const int port = argc == 3 ? std::atoi(argv[2]) : 0;
   try {
     if (check) check(file);
+    // Printed first: a client that has its answer finds its request out.
+    const auto reply = [file, &answer](const std::string& request) {
+      std::printf("%s\n", RequestPath(request).c_str());
+      std::fflush(stdout);
+      return answer(file, request);
+    };
     const LoopbackServer server(
         argv[0],
-        [file, &answer](LoopbackServer& self, int& fd) {
+        [&reply, keepConnections](LoopbackServer& self, int& fd) {
+          if (keepConnections) {
+            ServeKeptConnection(self, fd,
+                                [&reply](const std::string& request, int) {
+                                  return KeptAnswer{KeptAlive(reply(request))};
+                                });
+            return;
+          }
           const std::string request = self.ReadRequest(fd);
-          if (request.empty()) return;
-          // Printed first: a client that has its answer finds its request
-          // out.
-          std::printf("%s\n", RequestPath(request).c_str());
-          std::fflush(stdout);
-          WriteAll(fd, answer(file, request));
+          if (!request.empty()) WriteAll(fd, reply(request));
         },
-        {.port = port});
+        {.port = port, .threadPerConnection = keepConnections});
     std::printf("%d\n", server.Port());
     std::fflush(stdout);
     // The server answers on its own thread; this one waits for the kill.

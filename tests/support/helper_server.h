@@ -16,11 +16,14 @@ namespace tvcheck::testing {
 // is answered, and serves until it is killed. Before serving, check(file),
 // when given, may throw to refuse the file. Returns 2 after a usage line
 // naming fileArg on wrong arguments, 1 when check throws or it cannot listen.
+// keepConnections: a connection is kept for the client's next request (each
+// on a thread of its own) instead of being closed after one answer.
 int ServeFileUntilKilled(
     int argc, char** argv, std::string_view fileArg,
     const std::function<std::string(const char* file,
                                     const std::string& request)>& answer,
-    const std::function<void(const char* file)>& check = {});
+    const std::function<void(const char* file)>& check = {},
+    bool keepConnections = false);
 
 }  // namespace tvcheck::testing
 

@@ -110,7 +110,8 @@ void MakeCertificates(const std::string& dir,
 
 }  // namespace
 
-TlsServer::TlsServer(std::initializer_list<CertKind> kinds) {
+TlsServer::TlsServer(std::initializer_list<CertKind> kinds,
+                     std::string_view serverConfig) {
   char pattern[] = "/tmp/tvcheck-tls-XXXXXX";
   if (mkdtemp(pattern) == nullptr) {
     throw std::runtime_error("TlsServer: no temporary directory");
@@ -127,7 +128,8 @@ TlsServer::TlsServer(std::initializer_list<CertKind> kinds) {
     servers += "  server {\n    listen 127.0.0.1:" + std::to_string(port) +
                " ssl;\n    ssl_certificate " + dir_ + "/" + name +
                ".pem;\n    ssl_certificate_key " + dir_ + "/" + name +
-               ".key;\n    root " + dir_ + "/www;\n  }\n";
+               ".key;\n    root " + dir_ + "/www;\n    " +
+               std::string(serverConfig) + "\n  }\n";
   }
   const std::string temp = dir_ + "/temp/";
   WriteFile(dir_ + "/nginx.conf",

@@ -24,7 +24,10 @@ enum class CertKind {
 class TlsServer {
  public:
   // Throws std::runtime_error when the certificates or nginx fail.
-  explicit TlsServer(std::initializer_list<CertKind> kinds = {CertKind::kGood});
+  // serverConfig: nginx directives added to each port's server block
+  // ("location /n { return 200 \"$connection\"; }").
+  explicit TlsServer(std::initializer_list<CertKind> kinds = {CertKind::kGood},
+                     std::string_view serverConfig = "");
   TlsServer(const TlsServer&) = delete;
   TlsServer& operator=(const TlsServer&) = delete;
   ~TlsServer();
