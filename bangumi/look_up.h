@@ -7,9 +7,9 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "bangumi/episode_summary.h"

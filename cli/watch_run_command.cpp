@@ -55,8 +55,8 @@ class ProgressLine {
 // source when it was.
 std::string NotificationBody(const WatchRunItem& item) {
   std::string body = ShownText(item.result);
-  const std::optional<long long> unseen = Unseen(
-      LatestEpisode(item.result.kind, item.result.episode), item.seen);
+  const std::optional<long long> unseen =
+      Unseen(LatestEpisode(item.result.kind, item.result.episode), item.seen);
   if (unseen.value_or(0) > 0) body += "（" + UnseenText(unseen) + "）";
   body += "\n" + item.change;
   const AnswerDetails& details = item.result.details;

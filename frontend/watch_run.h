@@ -21,8 +21,8 @@ namespace tvcheck {
 // What a run found for one entry.
 struct WatchRunItem {
   TitleResult result;
-  std::string change;  // as DescribeChange gives it; "" for none
-  bool news = false;   // as IsNews says: worth a notification
+  std::string change;             // as DescribeChange gives it; "" for none
+  bool news = false;              // as IsNews says: worth a notification
   std::optional<long long> seen;  // the entry's, when the user said
   // The stored labels before this run; nothing for an entry never checked.
   std::optional<std::string> previousStatus;

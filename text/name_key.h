@@ -11,10 +11,11 @@ namespace tvcheck {
 
 // The UTF-8 name after Unicode NFKC normalization with case folding
 // (NFKC_Casefold), with every code point of the categories Z* (separators),
-// P* (punctuation) and S* (symbols) and all other white space removed: "进击的巨人 第二季" and
-// "进击的巨人第二季", "Ｆａｔｅ" and "fate", "少女☆歌剧" and "少女歌剧" share a
-// key. Ill-formed bytes count as U+FFFD, a symbol, and so vanish. A name of
-// nothing but such code points has the empty key.
+// P* (punctuation) and S* (symbols) and all other white space removed:
+// "进击的巨人 第二季" and "进击的巨人第二季", "Ｆａｔｅ" and "fate",
+// "少女☆歌剧" and "少女歌剧" share a key. Ill-formed bytes count as U+FFFD,
+// a symbol, and so vanish. A name of nothing but such code points has the
+// empty key.
 std::string NameKey(std::string_view utf8);
 
 }  // namespace tvcheck
