@@ -33,6 +33,7 @@ enum class Command {
   kWatchCalendar,
   kWatchPin,
   kWatchUnpin,
+  kWatchImport,
 };
 
 struct Arguments {
@@ -43,6 +44,8 @@ struct Arguments {
   // check --source: the one source to ask ("search" or "bangumi"); none:
   // the sources of the settings file.
   std::optional<std::string> source;
+  // watch import --bangumi: the Bangumi user whose collection is read.
+  std::optional<std::string> bangumiUser;
   // UTF-8, as given; for check a lone "-" means: read them from stdin. For
   // watch pin, the title and then the subject.
   std::vector<std::string> titles;

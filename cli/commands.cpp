@@ -18,7 +18,7 @@ std::span<const CommandInfo> Commands() {
   static const std::array kCommands = {
       CheckCommand(),     WatchAddCommand(),   WatchRemoveCommand(),
       WatchListCommand(), WatchRunCommand(),   WatchCalendarCommand(),
-      WatchPinCommand(),  WatchUnpinCommand(),
+      WatchPinCommand(),  WatchUnpinCommand(), WatchImportCommand(),
   };
   return kCommands;
 }

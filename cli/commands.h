@@ -61,6 +61,7 @@ CommandInfo WatchRunCommand();
 CommandInfo WatchCalendarCommand();
 CommandInfo WatchPinCommand();
 CommandInfo WatchUnpinCommand();
+CommandInfo WatchImportCommand();
 
 }  // namespace tvcheck::cli
 

@@ -29,6 +29,12 @@ constexpr OptionInfo kOptions[] = {
      "",
      {},
      "（watch run）结果有变化时发送桌面通知"},
+    {Option::kBangumi,
+     "--bangumi",
+     "用户名",
+     {},
+     "（watch import）从这位 Bangumi 用户公开的“在看”收藏导入",
+     /*required=*/true},
 };
 
 }  // namespace

@@ -35,6 +35,7 @@ struct WatchEntry {
   // Whether a Bangumi answer's episode numbers are Bangumi's own (sort);
   // an older answer numbered them otherwise.
   bool sortNumbering = false;
+  std::optional<long long> seen;  // episodes watched
   // The subjects Bangumi offered when the last check found no series.
   std::vector<SubjectInfo> candidates;
   QJsonObject fields;  // the entry as read, unknown keys included

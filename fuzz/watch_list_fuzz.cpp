@@ -46,7 +46,7 @@ QJsonObject UnknownEntryFields(const WatchEntry& entry) {
   return Without(entry.fields,
                  {"title", "outcome", "status", "episode", "lastChecked",
                   "lastChanged", "source", "subjectId", "nextEpisode",
-                  "nextAirDate", "numbering", "candidates"});
+                  "nextAirDate", "numbering", "candidates", "seen"});
 }
 
 // Every entry listed both ways: one line each, the title first.

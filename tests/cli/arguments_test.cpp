@@ -1,7 +1,6 @@
 // The argument parser on its own: what each command line becomes, and the
 // usage error (in Chinese) for each one that is wrong.
 #include "cli/arguments.h"
-#include "cli/usage.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,6 +9,8 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "cli/usage.h"
 
 namespace tvcheck::cli {
 namespace {
@@ -150,6 +151,18 @@ TEST(ParseArguments, StandardInputAndFlags) {
             Command::kWindow);
 }
 
+TEST(ParseArguments, ImportTakesTheUserEitherWay) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"watch", "import", "--bangumi", "-x y"},
+        {"watch", "import", "--bangumi=-x y"}}) {
+    const auto parsed = Parse(args);
+    ASSERT_TRUE(std::holds_alternative<Arguments>(parsed))
+        << std::get<UsageError>(parsed).message;
+    EXPECT_EQ(std::get<Arguments>(parsed).command, Command::kWatchImport);
+    EXPECT_EQ(std::get<Arguments>(parsed).bangumiUser, "-x y");
+  }
+}
+
 struct Refused {
   std::string name;
   std::vector<std::string> args;
@@ -212,23 +225,36 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{
             "WatchAlone",
             {"watch"},
-            "watch 之后需要 add、remove、list、run、calendar、pin 或 unpin"},
+            "watch 之后需要 add、remove、list、run、calendar、pin、unpin 或 "
+            "import"},
         Refused{"WatchMisspelt",
                 {"watch", "calender"},
                 "未知的 watch 命令“calender”"},
         Refused{"CalendarAlone", {"calendar"}, "未知的命令“calendar”"},
         Refused{"CheckWithoutTitles", {"check"}, "没有给出剧名"},
         Refused{
-            "RemoveWithoutTitles", {"watch", "remove", "--"}, "没有给出剧名"}),
+            "RemoveWithoutTitles", {"watch", "remove", "--"}, "没有给出剧名"},
+        Refused{"ImportWithoutUser",
+                {"watch", "import"},
+                "watch import 需要 --bangumi 用户名"},
+        Refused{"ImportWithEmptyUser",
+                {"watch", "import", "--bangumi="},
+                "--bangumi 需要 Bangumi 用户名"},
+        Refused{"ImportWithTitle",
+                {"watch", "import", "--bangumi", "a", "b"},
+                "多余的参数“b”"},
+        Refused{"BangumiOnCheck",
+                {"check", "--bangumi", "a", "b"},
+                "未知的选项“--bangumi”"}),
     [](const auto& row) { return row.param.name; });
 
 // The line shown under every usage error names every command.
 TEST(Usage, ShortLineNamesEveryCommand) {
-  EXPECT_EQ(
-      UsageLine(),
-      "用法：tvcheck [check [--json] [--interval 秒] "
-      "[--source search|bangumi] 剧名… | "
-      "watch add|remove|list|run|calendar|pin|unpin … | --help | --version]");
+  EXPECT_EQ(UsageLine(),
+            "用法：tvcheck [check [--json] [--interval 秒] "
+            "[--source search|bangumi] 剧名… | "
+            "watch add|remove|list|run|calendar|pin|unpin|import … | --help | "
+            "--version]");
 }
 
 }  // namespace

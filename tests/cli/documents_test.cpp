@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "cli/arguments.h"
-#include "cli/usage.h"
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "cli/usage.h"
 #include "tests/cli/program_run.h"
 #include "version.h"
 
@@ -53,7 +53,8 @@ std::vector<Manual> Manuals() {
        {{"秒", "SECONDS"},
         {"剧名…", "TITLE..."},
         {"剧名", "TITLE"},
-        {"条目", "SUBJECT"}}},
+        {"条目", "SUBJECT"},
+        {"用户名", "USER"}}},
       {"Chinese",
        dir + "/zh_CN/man1/tvcheck.1",
        "概述",
