@@ -6,7 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <string>
@@ -205,6 +207,30 @@ TEST_F(WatchImportTest, NoConnectionSaysWhyAndCreatesNoFile) {
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_THAT(run.err, HasSubstr("无法连接到 Bangumi"));
   EXPECT_FALSE(QFile::exists(ListPath()));
+}
+
+// The requests follow the rules of every Bangumi request: a busy server
+// that names a near time is asked once more.
+TEST_F(WatchImportTest, ABusyServerIsAskedOnceMore) {
+  bangumi_.SetQuirks({.busyFirst = 1, .retryAfter = "0"});
+  const ProgramRun run = Tvcheck({"watch", "import", "--bangumi", "追番 人"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out).back(), "共 56 部：新加入 56 部，已在列表中 0 部");
+  EXPECT_EQ(bangumi_.RequestCount(), 4);
+}
+
+TEST_F(WatchImportTest, AnUnreadableListIsLeftAsItIs) {
+  QDir().mkpath(QFileInfo(ListPath()).path());
+  QFile file(ListPath());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("{\"version\": 1, \"entries\": [{\"title\": 3}]}");
+  file.close();
+  const QByteArray before = FileBytes();
+  const ProgramRun run = Tvcheck({"watch", "import", "--bangumi", "追番 人"});
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_THAT(run.err, HasSubstr("无法读取追剧列表"));
+  EXPECT_EQ(FileBytes(), before);
 }
 
 TEST_F(WatchImportTest, WithoutAUserIsAUsageError) {

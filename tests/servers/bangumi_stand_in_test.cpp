@@ -329,6 +329,22 @@ TEST_F(BangumiProgramTest, ServesTheFixtureAsItIsAtEachRequest) {
   EXPECT_EQ(Json::parse(broken.body).at("title"), "Internal Server Error");
 }
 
+TEST_F(BangumiProgramTest, ServesTheCollectionsOfTheFixturesUsers) {
+  WriteFile(fixture_, R"({"subjects": [{"id": 8, "name_cn": "叛逆的鲁路修"}],
+    "users": [{"username": "sai", "collection": [
+      {"subject_id": 8, "ep_status": 5}, {"subject_id": 9, "type": 2}]}]})");
+  Serve({fixture_.string()});
+  const Json page = Json::parse(Get("/v0/users/sai/collections?type=3").body);
+  EXPECT_EQ(page.at("total"), 1);
+  EXPECT_EQ(page.at("data")[0].at("ep_status"), 5);
+  EXPECT_EQ(page.at("data")[0].at("subject").at("name_cn"), "叛逆的鲁路修");
+  EXPECT_EQ(Get("/v0/users/kai/collections").httpStatus, 404);
+
+  WriteFile(fixture_, R"({"subjects": [], "users": [{"username": "sai",
+    "collection": [{"ep_status": 1}]}]})");
+  EXPECT_EQ(Get("/v0/users/sai/collections").httpStatus, 500);
+}
+
 TEST_F(BangumiProgramTest, ServesOnTheGivenPort) {
   WriteFile(fixture_, kFixture);
   const int port = testing::FreeLoopbackPort();

@@ -567,6 +567,33 @@ std::vector<StandInSubject> ReadBangumiFixture(std::string_view json) {
   return subjects;
 }
 
+std::vector<StandInUser> ReadBangumiFixtureUsers(std::string_view json) {
+  const nlohmann::json fixture = nlohmann::json::parse(json, nullptr, false);
+  if (fixture.is_discarded()) throw std::runtime_error("fixture: not JSON");
+  std::vector<StandInUser> users;
+  try {
+    for (const nlohmann::json& item :
+         fixture.value("users", nlohmann::json::array())) {
+      StandInUser user{.username = item.at("username").get<std::string>()};
+      for (const nlohmann::json& entry :
+           item.value("collection", nlohmann::json::array())) {
+        StandInCollected collected;
+        collected.subjectId = entry.at("subject_id").get<long long>();
+        collected.subjectType =
+            entry.value("subject_type", collected.subjectType);
+        collected.type = entry.value("type", collected.type);
+        collected.epStatus = entry.value("ep_status", 0);
+        collected.isPrivate = entry.value("private", false);
+        user.collection.push_back(collected);
+      }
+      users.push_back(std::move(user));
+    }
+  } catch (const nlohmann::json::exception& error) {
+    throw std::runtime_error(std::string("fixture: ") + error.what());
+  }
+  return users;
+}
+
 BangumiStandIn::BangumiStandIn(std::vector<StandInSubject> subjects,
                                LoopbackServerOptions options)
     : subjects_(std::move(subjects)),

@@ -144,6 +144,12 @@ std::string AnswerBangumiRequest(const std::vector<StandInSubject>& subjects,
 // Throws std::runtime_error saying what is wrong.
 std::vector<StandInSubject> ReadBangumiFixture(std::string_view json);
 
+// The users of a fixture, when it has any: {"users": [{"username": "…",
+// "collection": [{"subject_id": 8, "subject_type": 2, "type": 3,
+// "ep_status": 5, "private": false}]}]}. Only subject_id is required.
+// Throws std::runtime_error saying what is wrong.
+std::vector<StandInUser> ReadBangumiFixtureUsers(std::string_view json);
+
 class BangumiStandIn {
  public:
   // Throws std::runtime_error when it cannot listen.
