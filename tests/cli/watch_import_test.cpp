@@ -196,7 +196,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"EmptyPageBeforeTheTotal",
                                   "追番 人",
                                   {.collectionTotal = 51},
-                                  "Bangumi 的回答无法读取"}),
+                                  "Bangumi 的回答无法读取"},
+                      // Every page is the first: asking stops after 100 pages.
+                      FailureCase{
+                          "ServerIgnoresOffset",
+                          "追番 人",
+                          {.ignoreOffset = true, .collectionTotal = 1000000},
+                          "more than 100 pages"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WatchImportTest, NoConnectionSaysWhyAndCreatesNoFile) {

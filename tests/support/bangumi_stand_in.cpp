@@ -395,7 +395,9 @@ std::string UserCollections(const std::vector<StandInSubject>& subjects,
   const long long limit = IntegerParameter(
       request, "limit", kCollectionLimitDefault, 1, kCollectionLimitMax);
   const long long offset =
-      IntegerParameter(request, "offset", 0, 0, kUnbounded);
+      quirks.ignoreOffset
+          ? 0
+          : IntegerParameter(request, "offset", 0, 0, kUnbounded);
   std::vector<const StandInCollected*> listed;
   for (const StandInCollected& collected : user->collection) {
     if (!collected.isPrivate &&

@@ -78,7 +78,8 @@ struct StandInQuirks {
   int everyStatus = 0;
   // Set: every episode page claims this total instead of the true one.
   std::optional<long long> episodeTotal{};
-  // Every episode page is the first, whatever offset was asked for.
+  // Every episode page and collection page is the first, whatever offset
+  // was asked for.
   bool ignoreOffset = false;
   // Set: every search is answered with this body (a recorded answer, say).
   std::optional<std::string> searchBody{};
