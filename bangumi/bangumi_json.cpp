@@ -138,6 +138,45 @@ Episode ReadEpisodeObject(const Json& json, const std::string& where) {
   return episode;
 }
 
+// A name that may be missing or null ("" then).
+std::string OptionalString(const Json& object, std::string_view key,
+                           std::string_view where) {
+  return Optional(object, key) == nullptr ? std::string()
+                                          : String(object, key, where);
+}
+
+CollectedSubject ReadCollectedObject(const Json& json,
+                                     const std::string& where) {
+  Object(json, where);
+  CollectedSubject collected;
+  collected.subject.id = Whole<long long>(json, "subject_id", where);
+  if (collected.subject.id < 1) {
+    throw ShapeError(Child(where, "subject_id") + ": " +
+                     std::to_string(collected.subject.id) +
+                     " is not a subject");
+  }
+  if (Optional(json, "ep_status") != nullptr) {
+    collected.episodesSeen = Whole<long long>(json, "ep_status", where);
+    if (collected.episodesSeen < 0) {
+      throw ShapeError(Child(where, "ep_status") + ": " +
+                       std::to_string(collected.episodesSeen) + " is below 0");
+    }
+  }
+  if (Optional(json, "subject_type") != nullptr) {
+    collected.subject.type = Whole<int>(json, "subject_type", where);
+  }
+  const std::string at = Child(where, "subject");
+  const Json* subject = Member(json, "subject");
+  if (subject == nullptr || !subject->is_object())
+    Fail(at, "an object", subject);
+  collected.subject.name = OptionalString(*subject, "name", at);
+  collected.subject.nameCn = OptionalString(*subject, "name_cn", at);
+  if (collected.subject.name.empty() && collected.subject.nameCn.empty()) {
+    throw ShapeError(at + ": neither name nor name_cn");
+  }
+  return collected;
+}
+
 // total and data of a paged answer, each item read by readItem. Both have
 // defaults in the description (0 and []), so either may be absent.
 template <typename Item, typename ReadItem>
@@ -218,6 +257,14 @@ JsonRead<EpisodePage> ReadEpisodePage(std::string_view json) {
   return ReadJson<EpisodePage>(json, [](const Json& value) {
     EpisodePage page;
     page.total = ReadPage(value, page.episodes, ReadEpisodeObject);
+    return page;
+  });
+}
+
+JsonRead<CollectionPage> ReadCollectionPage(std::string_view json) {
+  return ReadJson<CollectionPage>(json, [](const Json& value) {
+    CollectionPage page;
+    page.total = ReadPage(value, page.items, ReadCollectedObject);
     return page;
   });
 }

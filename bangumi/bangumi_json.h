@@ -1,7 +1,8 @@
 // The JSON of the Bangumi API as tvcheck writes and reads it: the search
-// request body, paged search results, one subject, paged episodes and error
-// bodies. Readers check the fields they use against the API's description
-// (name, type, presence) and say where an answer departs from it.
+// request body, paged search results, one subject, paged episodes, a
+// user's paged collection and error bodies. Readers check the fields they use
+// against the API's description (name, type, presence) and say where an answer
+// departs from it.
 #ifndef TVCHECK_BANGUMI_BANGUMI_JSON_H_
 #define TVCHECK_BANGUMI_BANGUMI_JSON_H_
 
@@ -32,6 +33,11 @@ struct EpisodePage {
   std::vector<Episode> episodes;
 };
 
+struct CollectionPage {
+  long long total = 0;
+  std::vector<CollectedSubject> items;
+};
+
 // The body of POST /v0/search/subjects for a title: the keyword, and a filter
 // to anime (type 2) and live action (type 6), compact and in that order.
 // Bytes of the title that are not UTF-8 become U+FFFD.
@@ -43,6 +49,12 @@ JsonRead<SubjectPage> ReadSubjectPage(std::string_view json);
 JsonRead<Subject> ReadSubject(std::string_view json);
 // GET /v0/episodes answers a page of episodes.
 JsonRead<EpisodePage> ReadEpisodePage(std::string_view json);
+
+// GET /v0/users/{username}/collections answers a page of collected
+// subjects. Only subject_id, ep_status and the subject's names are read: a
+// missing or null ep_status is 0, a missing or null name or name_cn is "",
+// but a subject with neither name cannot be listed and is an error.
+JsonRead<CollectionPage> ReadCollectionPage(std::string_view json);
 
 // The title and description of an error body ("Not Found: ..."), or "" when
 // the body is not one.

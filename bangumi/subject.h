@@ -24,6 +24,15 @@ struct Subject {
   bool operator==(const Subject&) const = default;
 };
 
+// A subject in a user's collection, with how many of its episodes the user
+// has marked watched (the collection's ep_status).
+struct CollectedSubject {
+  Subject subject{};
+  long long episodesSeen = 0;
+
+  bool operator==(const CollectedSubject&) const = default;
+};
+
 // The subject types tvcheck follows: anime and live action.
 inline constexpr int kAnimeType = 2;
 inline constexpr int kLiveActionType = 6;

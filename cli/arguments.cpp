@@ -77,6 +77,10 @@ std::optional<UsageError> SetOption(const OptionInfo& info,
       return UsageError{name + " 只能是 " +
                         ChoiceList({info.choices.begin(), info.choices.end()}) +
                         "，而不是“" + value + "”"};
+    case Option::kBangumi:
+      if (value.empty()) return UsageError{name + " 需要 Bangumi 用户名"};
+      parsed.bangumiUser = value;
+      return std::nullopt;
   }
   return std::nullopt;
 }
@@ -86,11 +90,15 @@ std::optional<UsageError> SetOption(const OptionInfo& info,
 std::optional<UsageError> ParseOption(const std::vector<std::string>& args,
                                       std::size_t& next,
                                       std::span<const Option> takes,
-                                      Arguments& parsed) {
+                                      Arguments& parsed,
+                                      std::vector<Option>& given) {
   const std::string& arg = args[next];
   for (const Option option : takes) {
     const OptionInfo& info = InfoOf(option);
     const std::string value = ValueInUsage(info);
+    if (arg == info.name || arg.starts_with(std::string(info.name) + "=")) {
+      given.push_back(option);
+    }
     if (arg == info.name) {
       if (value.empty()) return SetOption(info, {}, parsed);
       if (next + 1 >= args.size()) {
@@ -112,7 +120,7 @@ std::optional<UsageError> ParseOption(const std::vector<std::string>& args,
 // Reads the options and titles after the command's words into parsed.
 std::optional<UsageError> ParseOptionsAndTitles(
     const std::vector<std::string>& args, std::size_t next,
-    const CommandInfo& info, Arguments& parsed) {
+    const CommandInfo& info, Arguments& parsed, std::vector<Option>& given) {
   bool optionsEnded = false;
   for (; next < args.size(); ++next) {
     const std::string& arg = args[next];
@@ -128,7 +136,8 @@ std::optional<UsageError> ParseOptionsAndTitles(
       return std::nullopt;
     } else if (arg == "--") {
       optionsEnded = true;
-    } else if (auto error = ParseOption(args, next, info.options, parsed)) {
+    } else if (auto error =
+                   ParseOption(args, next, info.options, parsed, given)) {
       return error;
     }
   }
@@ -176,11 +185,20 @@ std::variant<Arguments, UsageError> ParseArguments(
   if (const auto* error = std::get_if<UsageError>(&command)) return *error;
   const CommandInfo& info = *std::get<const CommandInfo*>(command);
   parsed.command = info.command;
-  if (auto error = ParseOptionsAndTitles(args, next, info, parsed)) {
+  std::vector<Option> given;
+  if (auto error = ParseOptionsAndTitles(args, next, info, parsed, given)) {
     return *error;
   }
   if (parsed.command == Command::kHelp) return parsed;
   if (auto error = FinishTitles(info, parsed)) return *error;
+  for (const Option option : info.options) {
+    const OptionInfo& required = InfoOf(option);
+    if (required.required && std::ranges::find(given, option) == given.end()) {
+      return UsageError{std::string(info.words) + " 需要 " +
+                        std::string(required.name) + " " +
+                        ValueInUsage(required)};
+    }
+  }
   return parsed;
 }
 

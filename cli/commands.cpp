@@ -16,9 +16,10 @@ constexpr FlagInfo kFlags[] = {
 
 std::span<const CommandInfo> Commands() {
   static const std::array kCommands = {
-      CheckCommand(),     WatchAddCommand(),   WatchRemoveCommand(),
-      WatchListCommand(), WatchRunCommand(),   WatchCalendarCommand(),
-      WatchPinCommand(),  WatchUnpinCommand(), WatchSeenCommand(),
+      CheckCommand(),       WatchAddCommand(),   WatchRemoveCommand(),
+      WatchListCommand(),   WatchRunCommand(),   WatchCalendarCommand(),
+      WatchPinCommand(),    WatchUnpinCommand(), WatchSeenCommand(),
+      WatchImportCommand(),
   };
   return kCommands;
 }

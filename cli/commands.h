@@ -63,6 +63,7 @@ CommandInfo WatchCalendarCommand();
 CommandInfo WatchPinCommand();
 CommandInfo WatchUnpinCommand();
 CommandInfo WatchSeenCommand();
+CommandInfo WatchImportCommand();
 
 }  // namespace tvcheck::cli
 

@@ -34,6 +34,12 @@ constexpr OptionInfo kOptions[] = {
      "",
      {},
      "（watch list）只列出还有没看的集的剧"},
+    {Option::kBangumi,
+     "--bangumi",
+     "用户名",
+     {},
+     "（watch import）从这位 Bangumi 用户公开的“在看”收藏导入",
+     /*required=*/true},
 };
 
 }  // namespace

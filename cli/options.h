@@ -11,7 +11,7 @@
 namespace tvcheck::cli {
 
 // The options that commands take.
-enum class Option { kJson, kInterval, kSource, kNotify, kUnseen };
+enum class Option { kJson, kInterval, kSource, kNotify, kUnseen, kBangumi };
 
 struct OptionInfo {
   Option option;
@@ -21,6 +21,7 @@ struct OptionInfo {
   std::string_view valueName;
   std::span<const std::string_view> choices;  // the only values it takes
   std::string_view help;  // Chinese; "\n" where --help breaks the line
+  bool required = false;  // the commands that take it cannot go without it
 };
 
 std::span<const OptionInfo> Options();

@@ -17,14 +17,15 @@ constexpr std::string_view kEpisodeInUsage = "集数";
 
 namespace {
 
-// "[--json] [--interval 秒] "
+// "[--json] [--interval 秒] ", a required option without brackets
 std::string OptionsInUsage(const CommandInfo& info) {
   std::string usage;
   for (const Option option : info.options) {
     const OptionInfo& optionInfo = InfoOf(option);
     const std::string value = ValueInUsage(optionInfo);
-    usage += "[" + std::string(optionInfo.name) +
-             (value.empty() ? "" : " " + value) + "] ";
+    const std::string written =
+        std::string(optionInfo.name) + (value.empty() ? "" : " " + value);
+    usage += optionInfo.required ? written + " " : "[" + written + "] ";
   }
   return usage;
 }

@@ -2,6 +2,8 @@
 // the pin away.
 #include "frontend/subject_pin.h"
 
+#include <algorithm>
+
 #include "bangumi/subject.h"
 #include "check/source_check.h"
 #include "frontend/watch_entry_text.h"
@@ -63,11 +65,7 @@ PinOutcome PinTitle(const WatchListFile& file, const std::string& title,
     return {Kind::kNoSubject, "Bangumi 上没有条目 " + std::to_string(*id), 0};
   }
   if (found.kind == bangumi::LookUp::Kind::kFailed) {
-    std::string message = BangumiFailure(found, settings.base).message;
-    for (char& c : message) {
-      if (c == '\n') c = ' ';
-    }
-    return {Kind::kFailed, message, 0};
+    return {Kind::kFailed, BangumiFailureLine(found, settings.base), 0};
   }
   const bangumi::Subject& subject = found.subject;
   if (subject.type != 0 && subject.type != bangumi::kAnimeType &&
@@ -86,6 +84,13 @@ PinOutcome PinTitle(const WatchListFile& file, const std::string& title,
   });
   pinned.subjectId = subject.id;
   return pinned;
+}
+
+std::string BangumiFailureLine(const bangumi::LookUp& found,
+                               std::string_view base) {
+  std::string message = BangumiFailure(found, base).message;
+  std::ranges::replace(message, '\n', ' ');
+  return message;
 }
 
 PinOutcome UnpinTitle(const WatchListFile& file, const std::string& title) {

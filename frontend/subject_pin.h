@@ -5,6 +5,7 @@
 #define TVCHECK_FRONTEND_SUBJECT_PIN_H_
 
 #include <string>
+#include <string_view>
 
 #include "bangumi/look_up.h"
 #include "frontend/watch_list.h"
@@ -36,6 +37,10 @@ struct PinOutcome {
 PinOutcome PinTitle(const WatchListFile& file, const std::string& title,
                     const std::string& reference,
                     const bangumi::Settings& settings);
+
+// What a failed Bangumi request says (BangumiFailure), on one line.
+std::string BangumiFailureLine(const bangumi::LookUp& found,
+                               std::string_view base);
 
 // Takes the pin away; "已取消关联：X", "没有关联 Bangumi 条目：X" or
 // "不在追剧列表中：X" in message, kWatchList on a file error.

@@ -104,6 +104,17 @@ QJsonValue TimeValue(const std::optional<QDateTime>& time) {
   return QString::fromLatin1(text, length);
 }
 
+// A JSON number that is a whole number from low on, and exact.
+std::optional<long long> WholeNumber(const QJsonValue& value, double low) {
+  if (!value.isDouble()) return std::nullopt;
+  const double number = value.toDouble();
+  if (number < low || number > kMaxSubjectId ||
+      number != static_cast<double>(static_cast<long long>(number))) {
+    return std::nullopt;
+  }
+  return static_cast<long long>(number);
+}
+
 // The source, the pinned subject and the next episode of the entry at
 // index, or what is wrong with them.
 std::optional<QString> ParseSourceFields(WatchEntry& entry, qsizetype index) {
@@ -119,25 +130,7 @@ std::optional<QString> ParseSourceFields(WatchEntry& entry, qsizetype index) {
            "应为 null 或 \"search\"、\"bangumi\" 之一";
   }
   const QJsonValue id = entry.fields.value(kSubjectIdKey);
-  if (id.isDouble()) {
-    const double number = id.toDouble();
-    if (number >= 1 && number <= kMaxSubjectId &&
-        number == static_cast<double>(static_cast<long long>(number))) {
-      entry.subjectId = static_cast<long long>(number);
-    }
-  }
-  const QJsonValue seen = entry.fields.value(kSeenKey);
-  if (seen.isDouble()) {
-    const double number = seen.toDouble();
-    if (number >= 0 && number <= kMaxSubjectId &&
-        number == static_cast<double>(static_cast<long long>(number))) {
-      entry.seen = static_cast<long long>(number);
-    }
-  }
-  if (!seen.isNull() && !seen.isUndefined() && !entry.seen) {
-    return EntryPlace(index, kSeenKey) +
-           "应为 null 或不小于 0 的整数（看到第几集）";
-  }
+  entry.subjectId = WholeNumber(id, 1);
   if (!id.isNull() && !id.isUndefined() && !entry.subjectId) {
     return EntryPlace(index, kSubjectIdKey) +
            "应为 null 或正整数（Bangumi 条目编号）";
@@ -157,6 +150,12 @@ std::optional<QString> ParseSourceFields(WatchEntry& entry, qsizetype index) {
     entry.sortNumbering = true;
   } else if (!numbering.isNull() && !numbering.isUndefined()) {
     return EntryPlace(index, kNumberingKey) + "应为 null 或 \"sort\"";
+  }
+  const QJsonValue seen = entry.fields.value(kSeenKey);
+  entry.seen = WholeNumber(seen, 0);
+  if (!seen.isNull() && !seen.isUndefined() && !entry.seen) {
+    return EntryPlace(index, kSeenKey) +
+           "应为 null 或不小于 0 的整数（已看集数）";
   }
   const QJsonValue candidates = entry.fields.value(kCandidatesKey);
   if (candidates.isArray()) {

@@ -1,10 +1,11 @@
 // The Bangumi API's answers with any bytes: the same bytes read as a page of
-// search results, as one subject, as a page of episodes and as an error
-// body. Nothing crashes and no exception escapes; a reader gives a value or
-// says what is wrong. Whatever reads prints: every episode read has a
-// number, and the episodes read, summarized for every subject read (and for
-// a subject that announces nothing), give an episode text and, when there is
-// a next episode, a real date for it.
+// search results, as one subject, as a page of episodes, as a page of a
+// user's collection and as an error body. Nothing crashes and no exception
+// escapes; a reader gives a value or says what is wrong. A collected
+// subject read has an id, a name to list it by and no negative count. Whatever
+// reads prints: every episode read has a number, and the episodes read,
+// summarized for every subject read (and for a subject that announces nothing),
+// give an episode text and, when there is a next episode, a real date for it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +47,14 @@ void ReadEveryWay(std::string_view json) {
   CheckSaysWhatIsWrong(one);
   const JsonRead<EpisodePage> episodes = ReadEpisodePage(json);
   CheckSaysWhatIsWrong(episodes);
+  const JsonRead<CollectionPage> collection = ReadCollectionPage(json);
+  CheckSaysWhatIsWrong(collection);
+  if (collection.value) {
+    for (const CollectedSubject& item : collection.value->items) {
+      FUZZ_CHECK(item.subject.id >= 1 && item.episodesSeen >= 0);
+      FUZZ_CHECK(!item.subject.name.empty() || !item.subject.nameCn.empty());
+    }
+  }
   const std::string detail = ReadErrorDetail(json);
   static_cast<void>(detail);
 

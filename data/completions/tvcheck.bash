@@ -62,6 +62,9 @@ _tvcheck()
         --interval)
             return # a number of seconds
             ;;
+        --bangumi)
+            return # a Bangumi user name
+            ;;
     esac
     $split && return
 
@@ -72,7 +75,7 @@ _tvcheck()
     local command=${words[1]} first=2
     if [[ $command == watch ]]; then
         if ((cword == 2)); then
-            COMPREPLY=($(compgen -W 'add remove list run calendar pin unpin seen' -- "$cur"))
+            COMPREPLY=($(compgen -W 'add remove list run calendar pin unpin seen import' -- "$cur"))
             return
         fi
         command+=" ${words[2]}" first=3
@@ -83,6 +86,7 @@ _tvcheck()
         check) options='--json --interval --source' ;;
         'watch list') options='--json --unseen' ;;
         'watch run') options='--notify --json --interval' ;;
+        'watch import') options='--bangumi' ;;
         'watch add' | 'watch remove' | 'watch calendar' | 'watch pin' | 'watch unpin' | 'watch seen')
             options= ;;
         *) return ;;
@@ -93,7 +97,7 @@ _tvcheck()
     for ((i = first; i < cword; i++)); do
         case ${words[i]} in
             --) titles_begun=1 ;;
-            --interval | --source) ((i++)) ;;
+            --interval | --source | --bangumi) ((i++)) ;;
             -?*) ;;
             *) titles_begun=1 ;;
         esac

@@ -35,7 +35,7 @@ function __tvcheck_option_of
         if test "$word" = --
             return 1
         else if not string match -q -- '-?*' $word
-            and not contains -- "$previous" --interval --source
+            and not contains -- "$previous" --interval --source --bangumi
             return 1
         end
         set previous $word
@@ -58,7 +58,7 @@ complete -c tvcheck -f
 complete -c tvcheck -n '__tvcheck_is ""' -a check -d 检测剧名
 complete -c tvcheck -n '__tvcheck_is ""' -a watch -d 追剧列表
 complete -c tvcheck -n '__tvcheck_is ""' -s V -l version -d 显示版本并退出
-complete -c tvcheck -n '__tvcheck_is ""; or __tvcheck_option_of check "watch add" "watch remove" "watch list" "watch run" "watch calendar" "watch pin" "watch unpin" "watch seen"' \
+complete -c tvcheck -n '__tvcheck_is ""; or __tvcheck_option_of check "watch add" "watch remove" "watch list" "watch run" "watch calendar" "watch pin" "watch unpin" "watch seen" "watch import"' \
     -s h -l help -d 显示帮助并退出
 
 complete -c tvcheck -n '__tvcheck_is watch' -a add -d 加入追剧列表
@@ -70,6 +70,7 @@ complete -c tvcheck -n '__tvcheck_is watch' -a calendar \
 complete -c tvcheck -n '__tvcheck_is watch' -a pin -d '关联 Bangumi 条目'
 complete -c tvcheck -n '__tvcheck_is watch' -a unpin -d '取消关联 Bangumi 条目'
 complete -c tvcheck -n '__tvcheck_is watch' -a seen -d '记下看到第几集'
+complete -c tvcheck -n '__tvcheck_is watch' -a import -d '导入 Bangumi 用户的在看'
 
 complete -c tvcheck -n '__tvcheck_option_of check "watch list" "watch run"' \
     -l json -d '每行输出一个 JSON 对象'
@@ -81,6 +82,8 @@ complete -c tvcheck -n '__tvcheck_option_of "watch run"' -l notify \
     -d 结果有变化时发送桌面通知
 complete -c tvcheck -n '__tvcheck_option_of "watch list"' -l unseen \
     -d 只列出还有没看的集的剧
+complete -c tvcheck -n '__tvcheck_option_of "watch import"' -l bangumi -x \
+    -d '从这位 Bangumi 用户的在看导入（用户名）'
 
 complete -c tvcheck -n '__tvcheck_is "watch remove"; or __tvcheck_is "watch unpin"; or __tvcheck_is "watch seen"' \
     -a '(__tvcheck_titles)'

@@ -1,7 +1,7 @@
 // The API's JSON: the search body byte for byte, the paged answers read as
 // described (defaults for total and data), fields tvcheck does not use
-// absent or null without harm, aliases from the infobox, and every departure
-// in a field it uses reported with where it is.
+// absent or null without harm (a user's collection too), aliases from the
+// infobox, and every departure in a field it uses reported with where it is.
 #include "bangumi/bangumi_json.h"
 
 #include <gmock/gmock.h>
@@ -121,7 +121,67 @@ TEST(ReadEpisodePageTest, ReadsIdTypeSortAndAirdate) {
   EXPECT_EQ(episodes[2].type, 1);
 }
 
-enum class Reader { kSubjectPage, kSubject, kEpisodePage };
+// One collected subject as the API writes it, with its fields replaced or
+// added by extra (a later key wins when parsed).
+std::string Collected(const std::string& extra = "") {
+  return R"({"subject_id":8,"subject_type":2,"rate":0,"type":3,)"
+         R"("comment":null,"tags":[],"ep_status":5,"vol_status":0,)"
+         R"("updated_at":"2026-12-01T12:00:00+08:00","private":false,)"
+         R"("subject":{"id":8,"type":2,"name":"コードギアス","name_cn":"叛逆的鲁路修",)"
+         R"("short_summary":"","date":"2006-10-05","images":{},"volumes":0,)"
+         R"("eps":25,"collection_total":0,"score":0,"rank":0,"tags":[]})" +
+         extra + "}";
+}
+
+struct CollectedCase {
+  const char* name;
+  std::string item;  // one item of data
+  CollectedSubject expected;
+};
+
+class ReadCollectionPageTest : public testing::TestWithParam<CollectedCase> {};
+
+// nlohmann takes the last of duplicate keys, so a field is replaced by
+// writing it again at the end.
+TEST_P(ReadCollectionPageTest, ReadsIdEpisodesSeenAndNames) {
+  const CollectedCase& c = GetParam();
+  const JsonRead<CollectionPage> read = ReadCollectionPage(
+      R"({"total":51,"limit":50,"offset":50,"data":[)" + c.item + "]}");
+  ASSERT_TRUE(read.value.has_value()) << read.error;
+  EXPECT_EQ(read.value->total, 51);
+  EXPECT_THAT(read.value->items, ElementsAre(c.expected));
+}
+
+const Subject kGeass{
+    .id = 8, .type = 2, .name = "コードギアス", .nameCn = "叛逆的鲁路修"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ReadCollectionPageTest,
+    testing::Values(
+        CollectedCase{"AsDescribed", Collected(), {kGeass, 5}},
+        CollectedCase{
+            "EpStatusNull", Collected(R"(,"ep_status":null)"), {kGeass, 0}},
+        CollectedCase{"OnlyWhatIsRead",
+                      R"({"subject_id":8,"subject":{"name":"n"}})",
+                      {{.id = 8, .name = "n"}, 0}},
+        CollectedCase{"NameCnNull",
+                      R"({"subject_id":8,"ep_status":2,"subject_type":6,)"
+                      R"("subject":{"name":"n","name_cn":null}})",
+                      {{.id = 8, .type = 6, .name = "n"}, 2}},
+        CollectedCase{"NameNull",
+                      R"({"subject_id":8,"subject_type":null,)"
+                      R"("subject":{"name":null,"name_cn":"c"}})",
+                      {{.id = 8, .nameCn = "c"}, 0}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ReadCollectionPageTest, AnEmptyCollectionHasTheDefaults) {
+  const JsonRead<CollectionPage> read = ReadCollectionPage("{}");
+  ASSERT_TRUE(read.value.has_value()) << read.error;
+  EXPECT_EQ(read.value->total, 0);
+  EXPECT_TRUE(read.value->items.empty());
+}
+
+enum class Reader { kSubjectPage, kSubject, kEpisodePage, kCollectionPage };
 
 struct ShapeCase {
   const char* name;
@@ -138,6 +198,8 @@ std::string ErrorOf(Reader reader, const std::string& json) {
       return ReadSubject(json).error;
     case Reader::kEpisodePage:
       return ReadEpisodePage(json).error;
+    case Reader::kCollectionPage:
+      return ReadCollectionPage(json).error;
   }
   return "";
 }
@@ -150,6 +212,8 @@ bool Accepted(Reader reader, const std::string& json) {
       return ReadSubject(json).value.has_value();
     case Reader::kEpisodePage:
       return ReadEpisodePage(json).value.has_value();
+    case Reader::kCollectionPage:
+      return ReadCollectionPage(json).value.has_value();
   }
   return true;
 }
@@ -241,7 +305,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "data[1].airdate: expected a string, got null"},
         ShapeCase{"TypeNull", Reader::kEpisodePage,
                   R"({"data":[{"type":null,"sort":1,"airdate":""}]})",
-                  "data[0].type: expected an integer, got null"}),
+                  "data[0].type: expected an integer, got null"},
+        ShapeCase{"CollectedIdMissing", Reader::kCollectionPage,
+                  R"({"data":[{"subject":{"name":"n"}}]})",
+                  "data[0].subject_id: expected an integer, got nothing"},
+        ShapeCase{"CollectedIdZero", Reader::kCollectionPage,
+                  R"({"data":[{"subject_id":0,"subject":{"name":"n"}}]})",
+                  "data[0].subject_id: 0 is not a subject"},
+        ShapeCase{"EpStatusNegative", Reader::kCollectionPage,
+                  "{\"data\":[" + Collected(R"(,"ep_status":-1)") + "]}",
+                  "data[0].ep_status: -1 is below 0"},
+        ShapeCase{"EpStatusString", Reader::kCollectionPage,
+                  "{\"data\":[" + Collected(R"(,"ep_status":"5")") + "]}",
+                  "data[0].ep_status: expected an integer, got string"},
+        ShapeCase{"CollectedSubjectNull", Reader::kCollectionPage,
+                  "{\"data\":[" + Collected(R"(,"subject":null)") + "]}",
+                  "data[0].subject: expected an object, got null"},
+        ShapeCase{"CollectedSubjectMissing", Reader::kCollectionPage,
+                  R"({"data":[{"subject_id":8,"ep_status":1}]})",
+                  "data[0].subject: expected an object, got nothing"},
+        ShapeCase{"CollectedWithoutNames", Reader::kCollectionPage,
+                  R"({"data":[{"subject_id":8,"subject":{"name":"",)"
+                  R"("name_cn":null}}]})",
+                  "data[0].subject: neither name nor name_cn"},
+        ShapeCase{"CollectedNameNumber", Reader::kCollectionPage,
+                  R"({"data":[{"subject_id":8,"subject":{"name":1}}]})",
+                  "data[0].subject.name: expected a string, got number"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ReadErrorDetailTest, GivesTitleAndDescription) {

@@ -154,6 +154,18 @@ TEST(ParseArguments, StandardInputAndFlags) {
             Command::kWindow);
 }
 
+TEST(ParseArguments, ImportTakesTheUserEitherWay) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"watch", "import", "--bangumi", "-x y"},
+        {"watch", "import", "--bangumi=-x y"}}) {
+    const auto parsed = Parse(args);
+    ASSERT_TRUE(std::holds_alternative<Arguments>(parsed))
+        << std::get<UsageError>(parsed).message;
+    EXPECT_EQ(std::get<Arguments>(parsed).command, Command::kWatchImport);
+    EXPECT_EQ(std::get<Arguments>(parsed).bangumiUser, "-x y");
+  }
+}
+
 struct Refused {
   std::string name;
   std::vector<std::string> args;
@@ -215,15 +227,27 @@ INSTANTIATE_TEST_SUITE_P(
                 "多余的参数“x”"},
         Refused{"WatchAlone",
                 {"watch"},
-                "watch 之后需要 add、remove、list、run、calendar、pin、unpin "
-                "或 seen"},
+                "watch 之后需要 add、remove、list、run、calendar、pin、unpin、"
+                "seen 或 import"},
         Refused{"WatchMisspelt",
                 {"watch", "calender"},
                 "未知的 watch 命令“calender”"},
         Refused{"CalendarAlone", {"calendar"}, "未知的命令“calendar”"},
         Refused{"CheckWithoutTitles", {"check"}, "没有给出剧名"},
         Refused{
-            "RemoveWithoutTitles", {"watch", "remove", "--"}, "没有给出剧名"}),
+            "RemoveWithoutTitles", {"watch", "remove", "--"}, "没有给出剧名"},
+        Refused{"ImportWithoutUser",
+                {"watch", "import"},
+                "watch import 需要 --bangumi 用户名"},
+        Refused{"ImportWithEmptyUser",
+                {"watch", "import", "--bangumi="},
+                "--bangumi 需要 Bangumi 用户名"},
+        Refused{"ImportWithTitle",
+                {"watch", "import", "--bangumi", "a", "b"},
+                "多余的参数“b”"},
+        Refused{"BangumiOnCheck",
+                {"check", "--bangumi", "a", "b"},
+                "未知的选项“--bangumi”"}),
     [](const auto& row) { return row.param.name; });
 
 // The line shown under every usage error names every command.
@@ -231,7 +255,8 @@ TEST(Usage, ShortLineNamesEveryCommand) {
   EXPECT_EQ(UsageLine(),
             "用法：tvcheck [check [--json] [--interval 秒] "
             "[--source search|bangumi] 剧名… | "
-            "watch add|remove|list|run|calendar|pin|unpin|seen … | --help | "
+            "watch add|remove|list|run|calendar|pin|unpin|seen|import … | "
+            "--help | "
             "--version]");
 }
 

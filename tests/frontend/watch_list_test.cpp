@@ -132,6 +132,8 @@ TEST_F(WatchListTest, EntriesRoundTripThroughTheFile) {
                Utc("2026-12-13T10:00:00Z"), Utc("2026-12-06T09:30:00Z"));
     SetChecked(list.entries[1], kFinished, "已完结：", "第87集",
                Utc("2026-12-13T10:00:01.250Z"));
+    list.entries[1].seen = 0;
+    list.entries[2].seen = 7;
     return true;
   }));
 
@@ -148,6 +150,9 @@ TEST_F(WatchListTest, EntriesRoundTripThroughTheFile) {
   EXPECT_EQ(list.entries[1].lastChanged, std::nullopt);
   EXPECT_EQ(list.entries[2].outcome, std::nullopt);
   EXPECT_EQ(list.entries[2].lastChecked, std::nullopt);
+  EXPECT_EQ(list.entries[0].seen, std::nullopt);
+  EXPECT_EQ(list.entries[1].seen, 0);
+  EXPECT_EQ(list.entries[2].seen, 7);
 
   // Readable by people: indented, UTF-8 as is, times in UTC.
   const QString text = QString::fromUtf8(ReadBytes(ListPath()));
@@ -159,6 +164,8 @@ TEST_F(WatchListTest, EntriesRoundTripThroughTheFile) {
       << text.toStdString();
   EXPECT_TRUE(text.contains("\"outcome\": \"finished\"")) << text.toStdString();
   EXPECT_TRUE(text.contains("\"outcome\": null")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\"seen\": null")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\"seen\": 7")) << text.toStdString();
 }
 
 TEST_F(WatchListTest, HandWrittenTimesAreReadAsUtc) {
@@ -242,6 +249,12 @@ TEST_F(WatchListTest, UnreadableFileIsNeverOverwritten) {
       {"{\"version\": 1, \"entries\": [{\"title\": \"a\", \"lastChecked\": "
        "\"9999-12-31T23:59:59-14:00\"}]}",
        "第 1 项（entries[0]）的 \"lastChecked\" 应为 null 或 ISO 8601 时间"},
+      {"{\"version\": 1, \"entries\": [{\"title\": \"a\", \"seen\": -1}]}",
+       "第 1 项（entries[0]）的 \"seen\" 应为 null 或不小于 0 的整数"},
+      {"{\"version\": 1, \"entries\": [{\"title\": \"a\", \"seen\": 2.5}]}",
+       "第 1 项（entries[0]）的 \"seen\" 应为 null 或不小于 0 的整数"},
+      {"{\"version\": 1, \"entries\": [{\"title\": \"a\", \"seen\": \"3\"}]}",
+       "第 1 项（entries[0]）的 \"seen\" 应为 null 或不小于 0 的整数"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);

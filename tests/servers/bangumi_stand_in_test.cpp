@@ -153,6 +153,58 @@ TEST(BangumiStandInTest, EpisodesArePagedWithinTheDescribedBounds) {
   EXPECT_EQ(Answer(Raw("GET", "/v0/episodes?subject_id=99")).status, 404);
 }
 
+std::vector<long long> SubjectIds(const Json& data) {
+  std::vector<long long> ids;
+  for (const Json& item : data) {
+    ids.push_back(item.at("subject_id").get<long long>());
+  }
+  return ids;
+}
+
+TEST(BangumiStandInTest,
+     UserCollectionsArePagedByTypeAndLeaveOutTheUnloadable) {
+  // Subject 99 is unknown to the stand-in: counted, but left off its page.
+  const std::vector<testing::StandInUser> users = {
+      {.username = "a b/c",
+       .collection = {{.subjectId = 1, .epStatus = 7},
+                      {.subjectId = 99},
+                      {.subjectId = 2},
+                      {.subjectId = 3, .subjectType = 6},
+                      {.subjectId = 4, .subjectType = 1},
+                      {.subjectId = 2, .type = 2},
+                      {.subjectId = 1, .isPrivate = true}}}};
+  const auto answer = [&users](const std::string& target) {
+    return Parse(testing::AnswerBangumiRequest(Subjects(), {},
+                                               Raw("GET", target), users));
+  };
+  const std::string path = "/v0/users/a%20b%2Fc/collections";
+  const Answered first = answer(path + "?subject_type=2&type=3&limit=2");
+  EXPECT_EQ(first.status, 200);
+  EXPECT_EQ(first.body.at("total"), 3);
+  EXPECT_EQ(first.body.at("limit"), 2);
+  EXPECT_THAT(SubjectIds(first.body.at("data")), ElementsAre(1));
+  const Json& item = first.body.at("data")[0];
+  EXPECT_EQ(item.at("ep_status"), 7);
+  EXPECT_EQ(item.at("subject").at("name_cn"), "进击的巨人");
+  for (const char* key : {"subject_id", "subject_type", "rate", "type", "tags",
+                          "ep_status", "vol_status", "updated_at", "private"}) {
+    EXPECT_TRUE(item.contains(key)) << key;
+  }
+  EXPECT_THAT(
+      SubjectIds(answer(path + "?subject_type=2&type=3&limit=2&offset=2")
+                     .body.at("data")),
+      ElementsAre(2));
+  EXPECT_THAT(SubjectIds(answer(path + "?subject_type=6").body.at("data")),
+              ElementsAre(3));
+  EXPECT_THAT(SubjectIds(answer(path).body.at("data")),
+              ElementsAre(1, 2, 3, 4, 2));
+  EXPECT_EQ(answer(path).body.at("limit"), 30);
+
+  EXPECT_EQ(answer("/v0/users/nobody/collections").status, 404);
+  EXPECT_EQ(answer(path + "?limit=51").status, 400);
+  EXPECT_EQ(answer(path + "?subject_type=7").status, 400);
+}
+
 TEST(BangumiStandInTest, RequestsTheDescriptionDoesNotAllow) {
   struct Refused {
     std::string raw;
@@ -275,6 +327,22 @@ TEST_F(BangumiProgramTest, ServesTheFixtureAsItIsAtEachRequest) {
   const ByteResponse broken = Get("/v0/subjects/8");
   EXPECT_EQ(broken.httpStatus, 500);
   EXPECT_EQ(Json::parse(broken.body).at("title"), "Internal Server Error");
+}
+
+TEST_F(BangumiProgramTest, ServesTheCollectionsOfTheFixturesUsers) {
+  WriteFile(fixture_, R"({"subjects": [{"id": 8, "name_cn": "叛逆的鲁路修"}],
+    "users": [{"username": "sai", "collection": [
+      {"subject_id": 8, "ep_status": 5}, {"subject_id": 9, "type": 2}]}]})");
+  Serve({fixture_.string()});
+  const Json page = Json::parse(Get("/v0/users/sai/collections?type=3").body);
+  EXPECT_EQ(page.at("total"), 1);
+  EXPECT_EQ(page.at("data")[0].at("ep_status"), 5);
+  EXPECT_EQ(page.at("data")[0].at("subject").at("name_cn"), "叛逆的鲁路修");
+  EXPECT_EQ(Get("/v0/users/kai/collections").httpStatus, 404);
+
+  WriteFile(fixture_, R"({"subjects": [], "users": [{"username": "sai",
+    "collection": [{"ep_status": 1}]}]})");
+  EXPECT_EQ(Get("/v0/users/sai/collections").httpStatus, 500);
 }
 
 TEST_F(BangumiProgramTest, ServesOnTheGivenPort) {

@@ -1,5 +1,6 @@
 // tvcheck_test_bangumi_server FIXTURE.json [PORT]
-// Serves the subjects and episodes of FIXTURE.json (see ReadBangumiFixture)
+// Serves the subjects and episodes of FIXTURE.json (see ReadBangumiFixture),
+// and its users' collections (ReadBangumiFixtureUsers),
 // as the Bangumi API stand-in on 127.0.0.1 (on PORT, or on a free port),
 // reading the fixture again for every request so that a test may change it
 // between runs of a client; while it cannot be read every request gets a
@@ -20,19 +21,27 @@
 namespace {
 
 using tvcheck::testing::StandInSubject;
+using tvcheck::testing::StandInUser;
 
-std::vector<StandInSubject> LoadFixture(const char* file) {
+struct Fixture {
+  std::vector<StandInSubject> subjects;
+  std::vector<StandInUser> users;
+};
+
+Fixture LoadFixture(const char* file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error(std::string(file) + ": cannot be read");
   const std::string json((std::istreambuf_iterator<char>(in)),
                          std::istreambuf_iterator<char>());
-  return tvcheck::testing::ReadBangumiFixture(json);
+  return {tvcheck::testing::ReadBangumiFixture(json),
+          tvcheck::testing::ReadBangumiFixtureUsers(json)};
 }
 
 std::string Answer(const char* file, const std::string& request) {
   try {
-    return tvcheck::testing::AnswerBangumiRequest(LoadFixture(file), {},
-                                                  request);
+    const Fixture fixture = LoadFixture(file);
+    return tvcheck::testing::AnswerBangumiRequest(fixture.subjects, {}, request,
+                                                  fixture.users);
   } catch (const std::runtime_error& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return tvcheck::testing::AnswerBangumiRequest(

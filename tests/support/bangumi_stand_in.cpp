@@ -18,6 +18,9 @@ using Json = nlohmann::ordered_json;
 // Bounds the description gives for GET /v0/episodes.
 constexpr long long kEpisodeLimitDefault = 100;
 constexpr long long kEpisodeLimitMax = 200;
+// Bounds the description gives for a user's collections.
+constexpr long long kCollectionLimitDefault = 30;
+constexpr long long kCollectionLimitMax = 50;
 // The description gives no default for the search; the web site shows ten.
 constexpr long long kSearchLimitDefault = 10;
 
@@ -93,6 +96,15 @@ Json InfoboxJson(const StandInSubject& subject) {
   return infobox;
 }
 
+// A subject's images, none of which a stand-in has.
+Json ImagesJson() {
+  return {{"large", ""},
+          {"common", ""},
+          {"medium", ""},
+          {"small", ""},
+          {"grid", ""}};
+}
+
 Json SubjectJson(const StandInSubject& subject) {
   Json count = Json::object();
   for (int score = 1; score <= 10; ++score) count[std::to_string(score)] = 0;
@@ -107,12 +119,7 @@ Json SubjectJson(const StandInSubject& subject) {
       {"locked", false},
       {"date", subject.date},
       {"platform", subject.platform},
-      {"images",
-       {{"large", ""},
-        {"common", ""},
-        {"medium", ""},
-        {"small", ""},
-        {"grid", ""}}},
+      {"images", ImagesJson()},
       {"infobox", InfoboxJson(subject)},
       {"volumes", 0},
       {"eps", subject.eps},
@@ -336,6 +343,84 @@ std::string Episodes(const std::vector<StandInSubject>& subjects,
   return JsonResponse(200, Page(total, limit, offset, std::move(data)));
 }
 
+// The description's SlimSubject.
+Json SlimSubjectJson(const StandInSubject& subject) {
+  return {{"id", subject.id},
+          {"type", subject.type},
+          {"name", subject.name},
+          {"name_cn", subject.nameCn},
+          {"short_summary", subject.summary},
+          {"date", subject.date},
+          {"images", ImagesJson()},
+          {"volumes", 0},
+          {"eps", subject.eps},
+          {"collection_total", 0},
+          {"score", 0},
+          {"rank", 0},
+          {"tags", Json::array()}};
+}
+
+// The description's UserSubjectCollection.
+Json CollectedJson(const StandInCollected& collected,
+                   const StandInSubject& subject) {
+  return {{"subject_id", collected.subjectId},
+          {"subject_type", collected.subjectType},
+          {"rate", 0},
+          {"type", collected.type},
+          {"comment", nullptr},
+          {"tags", Json::array()},
+          {"ep_status", collected.epStatus},
+          {"vol_status", 0},
+          {"updated_at", "2026-12-01T12:00:00+08:00"},
+          {"private", false},
+          {"subject", SlimSubjectJson(subject)}};
+}
+
+// GET /v0/users/{username}/collections: the user's public collection, of
+// one subject type and one collection type when asked, paged.
+std::string UserCollections(const std::vector<StandInSubject>& subjects,
+                            const std::vector<StandInUser>& users,
+                            const StandInQuirks& quirks,
+                            const StandInRequest& request,
+                            std::string_view username) {
+  const auto user = std::find_if(
+      users.begin(), users.end(),
+      [username](const StandInUser& u) { return u.username == username; });
+  if (user == users.end()) {
+    return ErrorResponse(404, "user doesn't exist or has been removed",
+                         request.target);
+  }
+  const long long subjectType =
+      IntegerParameter(request, "subject_type", -1, 1, 6);
+  const long long type = IntegerParameter(request, "type", -1, 1, 5);
+  const long long limit = IntegerParameter(
+      request, "limit", kCollectionLimitDefault, 1, kCollectionLimitMax);
+  const long long offset =
+      quirks.ignoreOffset
+          ? 0
+          : IntegerParameter(request, "offset", 0, 0, kUnbounded);
+  std::vector<const StandInCollected*> listed;
+  for (const StandInCollected& collected : user->collection) {
+    if (!collected.isPrivate &&
+        (subjectType < 0 || collected.subjectType == subjectType) &&
+        (type < 0 || collected.type == type)) {
+      listed.push_back(&collected);
+    }
+  }
+  Json data = Json::array();
+  for (long long i = offset;
+       i < static_cast<long long>(listed.size()) && i < offset + limit; ++i) {
+    const StandInCollected& collected = *listed[static_cast<std::size_t>(i)];
+    if (const StandInSubject* subject =
+            FindSubject(subjects, collected.subjectId)) {
+      data.push_back(CollectedJson(collected, *subject));
+    }
+  }
+  const long long total =
+      quirks.collectionTotal.value_or(static_cast<long long>(listed.size()));
+  return JsonResponse(200, Page(total, limit, offset, std::move(data)));
+}
+
 }  // namespace
 
 std::string DateText(std::chrono::sys_days day) {
@@ -399,7 +484,8 @@ StandInRequest ParseStandInRequest(std::string_view rawRequest) {
 
 std::string AnswerBangumiRequest(const std::vector<StandInSubject>& subjects,
                                  const StandInQuirks& quirks,
-                                 std::string_view rawRequest) {
+                                 std::string_view rawRequest,
+                                 const std::vector<StandInUser>& users) {
   const StandInRequest request = ParseStandInRequest(rawRequest);
   if (quirks.everyStatus != 0) {
     return ErrorResponse(quirks.everyStatus, "the stand-in was told so",
@@ -419,6 +505,22 @@ std::string AnswerBangumiRequest(const std::vector<StandInSubject>& subjects,
       return only("GET", [&] { return OneSubject(subjects, quirks, request); });
     if (request.path == "/v0/episodes")
       return only("GET", [&] { return Episodes(subjects, quirks, request); });
+    constexpr std::string_view kUsers = "/v0/users/";
+    constexpr std::string_view kCollections = "/collections";
+    if (request.path.starts_with(kUsers) &&
+        request.path.ends_with(kCollections) &&
+        request.path.size() > kUsers.size() + kCollections.size()) {
+      const std::string_view encoded =
+          std::string_view(request.path)
+              .substr(kUsers.size(), request.path.size() - kUsers.size() -
+                                         kCollections.size());
+      if (encoded.find('/') == std::string_view::npos) {
+        return only("GET", [&] {
+          return UserCollections(subjects, users, quirks, request,
+                                 PercentDecoded(encoded));
+        });
+      }
+    }
     return NotFound(request);
   } catch (const BadRequest& error) {
     return ErrorResponse(400, error.what(), request.target);
@@ -479,6 +581,33 @@ LoopbackServerOptions EachConnectionOnItsThread(LoopbackServerOptions options) {
 
 }  // namespace
 
+std::vector<StandInUser> ReadBangumiFixtureUsers(std::string_view json) {
+  const nlohmann::json fixture = nlohmann::json::parse(json, nullptr, false);
+  if (fixture.is_discarded()) throw std::runtime_error("fixture: not JSON");
+  std::vector<StandInUser> users;
+  try {
+    for (const nlohmann::json& item :
+         fixture.value("users", nlohmann::json::array())) {
+      StandInUser user{.username = item.at("username").get<std::string>()};
+      for (const nlohmann::json& entry :
+           item.value("collection", nlohmann::json::array())) {
+        StandInCollected collected;
+        collected.subjectId = entry.at("subject_id").get<long long>();
+        collected.subjectType =
+            entry.value("subject_type", collected.subjectType);
+        collected.type = entry.value("type", collected.type);
+        collected.epStatus = entry.value("ep_status", 0);
+        collected.isPrivate = entry.value("private", false);
+        user.collection.push_back(collected);
+      }
+      users.push_back(std::move(user));
+    }
+  } catch (const nlohmann::json::exception& error) {
+    throw std::runtime_error(std::string("fixture: ") + error.what());
+  }
+  return users;
+}
+
 BangumiStandIn::BangumiStandIn(std::vector<StandInSubject> subjects,
                                LoopbackServerOptions options)
     : subjects_(std::move(subjects)),
@@ -490,6 +619,11 @@ BangumiStandIn::BangumiStandIn(std::vector<StandInSubject> subjects,
 void BangumiStandIn::SetSubjects(std::vector<StandInSubject> subjects) {
   std::lock_guard lock(mutex_);
   subjects_ = std::move(subjects);
+}
+
+void BangumiStandIn::SetUsers(std::vector<StandInUser> users) {
+  std::lock_guard lock(mutex_);
+  users_ = std::move(users);
 }
 
 void BangumiStandIn::SetQuirks(StandInQuirks quirks) {
@@ -520,7 +654,7 @@ void BangumiStandIn::Answer(LoopbackServer& server, int fd) {
           headers, "HTTP/1.1 429 Too Many Requests"))};
     }
     return KeptAnswer{
-        KeptAlive(AnswerBangumiRequest(subjects_, quirks_, request))};
+        KeptAlive(AnswerBangumiRequest(subjects_, quirks_, request, users_))};
   });
 }
 

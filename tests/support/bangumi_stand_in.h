@@ -1,11 +1,12 @@
 // A stand-in for the Bangumi API on a loopback port, written from the API's
 // description: subject search, one subject and paged episodes, answered in
-// the described JSON shapes (paged results with total, limit, offset and
-// data; error bodies with title, description and details). Every request is
-// recorded. Connections are kept for the client's next request, as the real
-// server keeps them, each served on a thread of its own, and counted. The
-// answering itself is a function of the subjects and the request, shared
-// with the helper program tvcheck_test_bangumi_server.
+// the described JSON shapes, a user's collection too (paged results with
+// total, limit, offset and data; error bodies with title, description and
+// details). Every request is recorded. Connections are kept for the client's
+// next request, as the real server keeps them, each served on a thread of
+// its own, and counted. The answering itself is a function of the subjects
+// and the request, shared with the helper program
+// tvcheck_test_bangumi_server.
 #ifndef TVCHECK_TESTS_SUPPORT_BANGUMI_STAND_IN_H_
 #define TVCHECK_TESTS_SUPPORT_BANGUMI_STAND_IN_H_
 
@@ -56,13 +57,32 @@ struct StandInSubject {
   std::vector<std::string> aliases{};
 };
 
+// One subject in a user's collection, with the fields of the API's
+// UserSubjectCollection that a stand-in can hold. A subject the stand-in
+// does not have is counted in the total but left out of its page, as the
+// live server leaves out subjects it cannot load.
+struct StandInCollected {
+  long long subjectId = 0;
+  int subjectType = 2;     // the subject's type, for subject_type
+  int type = 3;            // 1 wish, 2 collect, 3 doing, 4 on hold, 5 dropped
+  int epStatus = 0;        // episodes marked watched
+  bool isPrivate = false;  // never answered without the user's token
+};
+
+// A user and the collection GET /v0/users/{username}/collections pages.
+struct StandInUser {
+  std::string username{};
+  std::vector<StandInCollected> collection{};
+};
+
 // How the stand-in departs from answering plainly, for tests of a client.
 struct StandInQuirks {
   // Not 0: every request is answered with this status and an error body.
   int everyStatus = 0;
   // Set: every episode page claims this total instead of the true one.
   std::optional<long long> episodeTotal{};
-  // Every episode page is the first, whatever offset was asked for.
+  // Every episode page and collection page is the first, whatever offset
+  // was asked for.
   bool ignoreOffset = false;
   // Set: every search is answered with this body (a recorded answer, say).
   std::optional<std::string> searchBody{};
@@ -82,6 +102,8 @@ struct StandInQuirks {
   // Retry-After value ("" for none), then the stand-in answers as usual.
   int busyFirst = 0;
   std::string retryAfter{};
+  // Set: every collection page claims this total instead of the true one.
+  std::optional<long long> collectionTotal{};
 };
 
 // A day written as the API writes air dates: "YYYY-MM-DD".
@@ -111,10 +133,12 @@ struct StandInRequest {
 
 StandInRequest ParseStandInRequest(std::string_view rawRequest);
 
-// The whole HTTP response the stand-in gives to the raw request.
+// The whole HTTP response the stand-in gives to the raw request; users
+// answer the collections path, every other user is unknown (404).
 std::string AnswerBangumiRequest(const std::vector<StandInSubject>& subjects,
                                  const StandInQuirks& quirks,
-                                 std::string_view rawRequest);
+                                 std::string_view rawRequest,
+                                 const std::vector<StandInUser>& users = {});
 
 // Subjects and their episodes from a fixture, the API's field names in
 // snake case: {"subjects": [{"id": 8, "type": 2, "name": "…", "name_cn":
@@ -123,6 +147,12 @@ std::string AnswerBangumiRequest(const std::vector<StandInSubject>& subjects,
 // are required; total_episodes defaults to the number of episodes listed.
 // Throws std::runtime_error saying what is wrong.
 std::vector<StandInSubject> ReadBangumiFixture(std::string_view json);
+
+// The users of a fixture, when it has any: {"users": [{"username": "…",
+// "collection": [{"subject_id": 8, "subject_type": 2, "type": 3,
+// "ep_status": 5, "private": false}]}]}. Only subject_id is required.
+// Throws std::runtime_error saying what is wrong.
+std::vector<StandInUser> ReadBangumiFixtureUsers(std::string_view json);
 
 class BangumiStandIn {
  public:
@@ -135,6 +165,7 @@ class BangumiStandIn {
   // Safe while the stand-in serves.
   void SetSubjects(std::vector<StandInSubject> subjects);
   void SetQuirks(StandInQuirks quirks);
+  void SetUsers(std::vector<StandInUser> users);
 
   int Port() const { return server_.Port(); }
   // "http://127.0.0.1:<port>", the base URL a client is given.
@@ -151,6 +182,7 @@ class BangumiStandIn {
 
   mutable std::mutex mutex_;
   std::vector<StandInSubject> subjects_;
+  std::vector<StandInUser> users_;
   StandInQuirks quirks_;
   int busyAnswered_ = 0;  // of quirks_.busyFirst
   // Last, so that it stops before the subjects go.
