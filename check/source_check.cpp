@@ -222,7 +222,7 @@ CheckOutcome CheckSources(CheckView& view, const SourcePlan& plan,
                           ? AskSearch(view, plan, options, outcome)
                           : AskBangumi(view, title, plan, options, outcome));
     if (records.back().result == SourceResult::kAnswered) {
-      outcome.title = title;
+      outcome.title = title;  // the search's outcome may have replaced it
       outcome.sources = std::move(records);
       view.SetSourceText(SourceDescription(outcome));
       return outcome;

@@ -5,7 +5,6 @@
 // as the limit included.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "tests/check/page_fixtures.h"
+#include "tests/cli/child_memory.h"
 #include "tests/cli/program_run.h"
 #include "tests/support/streaming_server.h"
 
@@ -29,7 +29,9 @@ namespace tvcheck {
 namespace {
 
 using std::chrono::seconds;
+using testing::ChildPeakMiB;
 using ::testing::ElementsAre;
+using testing::kSanitized;
 using testing::Lines;
 using testing::ProgramRun;
 using testing::StreamingServer;
@@ -41,27 +43,6 @@ constexpr char kPastDeadline[] = "超时（30 秒内未完成）";
 
 // The start of a results page that holds no card.
 constexpr char kPageStart[] = "<html><head><title>甲</title></head><body>";
-
-// AddressSanitizer's shadow memory and quarantine make a child's resident
-// size say nothing of what the program itself keeps.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
-// The largest resident size of any child waited for so far, in MiB.
-double ChildPeakMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 // The search alone: these are the bounds of its answer.
 std::map<std::string, std::string> Env(const StreamingServer& server) {

@@ -5,7 +5,6 @@
 // cause, in little memory, and the watch list keeps what it had.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -15,35 +14,20 @@
 #include <vector>
 
 #include "tests/cli/bangumi_cli_fixture.h"
+#include "tests/cli/child_memory.h"
 #include "tests/support/streaming_server.h"
 
 namespace tvcheck {
 namespace {
 
+using testing::ChildPeakMiB;
+using testing::kSanitized;
 using namespace std::chrono;
 using ::testing::HasSubstr;
 using testing::ProgramRun;
 using testing::StandInSeries;
 
 constexpr char kTitle[] = "葬送的芙莉莲";
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
-double ChildPeakMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 class BangumiBoundsTest : public testing::CliWithBothSources {
  protected:
