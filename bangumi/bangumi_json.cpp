@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "text/entity_id.h"
+
 namespace tvcheck::bangumi {
 namespace {
 
@@ -66,6 +68,18 @@ Integer Whole(const Json& object, std::string_view key, std::string_view where,
   return value->get<Integer>();
 }
 
+// A subject's id: a whole number in the one range every reader of an id
+// keeps (text/entity_id.h), so that no id read here is refused elsewhere.
+long long SubjectId(const Json& object, std::string_view key,
+                    std::string_view where) {
+  const long long id = Whole<long long>(object, key, where);
+  if (!IsEntityId(id)) {
+    throw ShapeError(Child(where, key) + ": " + std::to_string(id) +
+                     " is not a subject id");
+  }
+  return id;
+}
+
 double Number(const Json& value, const std::string& where) {
   if (!value.is_number()) Fail(where, "a number", &value);
   return value.get<double>();
@@ -113,7 +127,7 @@ std::vector<std::string> InfoboxAliases(const Json* infobox) {
 Subject ReadSubjectObject(const Json& json, const std::string& where) {
   Object(json, where);
   Subject subject;
-  subject.id = Whole<long long>(json, "id", where);
+  subject.id = SubjectId(json, "id", where);
   if (Optional(json, "type") != nullptr) {
     subject.type = Whole<int>(json, "type", where);
   }
@@ -149,12 +163,7 @@ CollectedSubject ReadCollectedObject(const Json& json,
                                      const std::string& where) {
   Object(json, where);
   CollectedSubject collected;
-  collected.subject.id = Whole<long long>(json, "subject_id", where);
-  if (collected.subject.id < 1) {
-    throw ShapeError(Child(where, "subject_id") + ": " +
-                     std::to_string(collected.subject.id) +
-                     " is not a subject");
-  }
+  collected.subject.id = SubjectId(json, "subject_id", where);
   if (Optional(json, "ep_status") != nullptr) {
     collected.episodesSeen = Whole<long long>(json, "ep_status", where);
     if (collected.episodesSeen < 0) {

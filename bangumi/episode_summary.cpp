@@ -77,6 +77,11 @@ EpisodeSummary SummarizeEpisodes(const Subject& subject,
     summary.episodeText = "未开播";
     return summary;
   }
+  // The list may come in any order: the latest is the greatest number.
+  const Episode* latest = *std::max_element(
+      aired.begin(), aired.end(),
+      [](const Episode* a, const Episode* b) { return a->sort < b->sort; });
+  summary.latest = latest->sort;
   // Finished needs a planned count: without one, the episodes listed so far
   // may be all that the wiki knows of yet.
   if (subject.eps > 0 && aired.size() == mainCount &&
@@ -85,10 +90,6 @@ EpisodeSummary SummarizeEpisodes(const Subject& subject,
     summary.episodeText = "全" + std::to_string(mainCount) + "集";
     return summary;
   }
-  // The list may come in any order: the latest is the greatest number.
-  const Episode* latest = *std::max_element(
-      aired.begin(), aired.end(),
-      [](const Episode* a, const Episode* b) { return a->sort < b->sort; });
   summary.state = AiringState::kAiring;
   summary.episodeText = EpisodeText(latest->sort);
   return summary;

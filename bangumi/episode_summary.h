@@ -19,6 +19,10 @@ struct EpisodeSummary {
   AiringState state = AiringState::kNotStarted;
   // "第12集" (airing), "全12集" (finished), "未开播" (nothing aired).
   std::string episodeText;
+  // The number of the latest episode out: the greatest sort among the aired
+  // main episodes, also once finished (24 for a second half numbered 13-24,
+  // while the text counts 全12集); nothing before the first has aired.
+  std::optional<double> latest;
   // The first main episode to air after today: "第13集" and "YYYY-MM-DD".
   std::optional<std::string> nextEpisode;
   std::optional<std::string> nextAirDate;

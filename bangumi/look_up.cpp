@@ -83,6 +83,7 @@ void Summarize(Session& session, const Settings& settings, LookUp& lookUp) {
   lookUp.episodeText = summary.episodeText;
   lookUp.nextEpisode = summary.nextEpisode;
   lookUp.nextAirDate = summary.nextAirDate;
+  lookUp.latest = summary.latest;
 }
 
 // GET /v0/subjects/ID into the look-up; false once the look-up has ended.
@@ -104,15 +105,23 @@ LookUp LookUpTitle(std::string_view titleUtf8, const Settings& settings) {
       "POST", "/v0/search/subjects?limit=" + std::to_string(kSearchResults),
       ReadSubjectPage, SearchRequestBody(TrimUtf8Space(titleUtf8)));
   if (!results.has_value()) return lookUp;
-  const Subject* subject = PickSubject(results->subjects, titleUtf8);
-  if (subject == nullptr) {
+  const Pick pick = PickSubject(results->subjects, titleUtf8);
+  if (pick.subject == nullptr) {
     lookUp.kind = LookUp::Kind::kUnknown;
+    if (!pick.ambiguous.empty()) {
+      // Names alike but for punctuation: a series and its sequel, say.
+      // Guessing would pin the wrong season for good.
+      for (const Subject* subject : pick.ambiguous) {
+        lookUp.candidates.push_back(*subject);
+      }
+      return lookUp;
+    }
     const std::size_t offered = std::min(results->subjects.size(), kCandidates);
     lookUp.candidates.assign(results->subjects.begin(),
                              results->subjects.begin() + offered);
     return lookUp;
   }
-  lookUp.subject = *subject;
+  lookUp.subject = *pick.subject;
   Summarize(session, settings, lookUp);
   return lookUp;
 }

@@ -59,6 +59,7 @@ struct LookUp {
   std::string episodeText;  // "第12集", "全12集" or "未开播"
   std::optional<std::string> nextEpisode;  // "第13集"
   std::optional<std::string> nextAirDate;  // "YYYY-MM-DD"
+  std::optional<double> latest;            // EpisodeSummary's
   int requests = 0;                        // HTTP requests this look-up made
 };
 
@@ -67,7 +68,9 @@ inline constexpr std::size_t kCandidates = 3;
 
 // POST /v0/search/subjects for the title (white space at its ends dropped)
 // among anime and live action, pick the subject (PickSubject), then its
-// episodes. No result that is the series: kUnknown, with candidates.
+// episodes. No result that is the series: kUnknown, with candidates (the
+// results only the looser comparison matched, when several did; else the
+// first kCandidates).
 LookUp LookUpTitle(std::string_view titleUtf8, const Settings& settings);
 
 // A 429 or 503 answered with a Retry-After at most 30 seconds away is asked

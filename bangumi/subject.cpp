@@ -5,21 +5,19 @@
 #include <charconv>
 
 #include "text/case_fold.h"
-#include "text/name_key.h"
+#include "text/entity_id.h"
+#include "text/name_match.h"
 
 namespace tvcheck::bangumi {
 namespace {
-
-// Beyond 2^53 a JSON number no longer holds every whole number.
-constexpr long long kMaxSubjectId = 9007199254740992LL;
 
 std::optional<long long> SubjectNumber(std::string_view digits) {
   if (digits.empty() || digits.size() > 16) return std::nullopt;
   long long id = 0;
   const auto [end, error] =
       std::from_chars(digits.data(), digits.data() + digits.size(), id);
-  if (error != std::errc() || end != digits.data() + digits.size() || id < 1 ||
-      id > kMaxSubjectId) {
+  if (error != std::errc() || end != digits.data() + digits.size() ||
+      !IsEntityId(id)) {
     return std::nullopt;
   }
   return id;
@@ -31,20 +29,23 @@ std::string SubjectUrl(long long id) {
   return "https://bgm.tv/subject/" + std::to_string(id);
 }
 
-const Subject* PickSubject(const std::vector<Subject>& results,
-                           std::string_view titleUtf8) {
-  const std::string wanted = NameKey(titleUtf8);
-  if (wanted.empty()) return nullptr;
-  const auto matches = [&wanted](std::string_view name) {
-    return NameKey(name) == wanted;
-  };
+Pick PickSubject(const std::vector<Subject>& results,
+                 std::string_view titleUtf8) {
+  std::vector<std::vector<std::string>> names;
+  names.reserve(results.size());
   for (const Subject& subject : results) {
-    if (matches(subject.nameCn) || matches(subject.name)) return &subject;
-    for (const std::string& alias : subject.aliases) {
-      if (matches(alias)) return &subject;
-    }
+    std::vector<std::string>& of = names.emplace_back();
+    of.push_back(subject.nameCn);
+    of.push_back(subject.name);
+    of.insert(of.end(), subject.aliases.begin(), subject.aliases.end());
   }
-  return nullptr;
+  const TitleMatch match = MatchTitle(titleUtf8, names);
+  Pick pick;
+  if (match.picked) pick.subject = &results[*match.picked];
+  for (const std::size_t i : match.ambiguous) {
+    pick.ambiguous.push_back(&results[i]);
+  }
+  return pick;
 }
 
 std::optional<long long> ParseSubjectReference(std::string_view text) {

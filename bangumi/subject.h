@@ -54,13 +54,17 @@ struct Episode {
   std::string airdate{};  // "YYYY-MM-DD", or any other text when unknown
 };
 
-// The result that is the series the title names: the first, in the
-// server's order, one of whose names (name, name_cn, an alias) has the
-// title's NameKey (text/name_key.h); nullptr when none has. A search always
-// fills its page with look-alikes, so the first result alone proves
-// nothing. An empty key matches nothing.
-const Subject* PickSubject(const std::vector<Subject>& results,
-                           std::string_view titleUtf8);
+// Which result is the series the title names, by its names (name,
+// name_cn, an alias) under MatchTitle (text/name_match.h): subject, or null
+// when none is; then ambiguous holds the results that only the looser
+// comparison matched, when it matched several. A search always fills its
+// page with look-alikes, so the first result alone proves nothing.
+struct Pick {
+  const Subject* subject = nullptr;
+  std::vector<const Subject*> ambiguous{};
+};
+Pick PickSubject(const std::vector<Subject>& results,
+                 std::string_view titleUtf8);
 
 // The subject a user names by its number ("455981") or its page's address
 // ("https://bgm.tv/subject/455981", http or https, on bgm.tv, bangumi.tv or

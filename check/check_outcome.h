@@ -82,11 +82,17 @@ struct SourceRecord {
 };
 
 // What an answer knows beyond the two labels.
+// Every member has an initializer, so that aggregate initializers may leave
+// the later ones out.
 struct AnswerDetails {
-  std::optional<Source> source;  // nothing: no source answered
-  std::optional<SubjectInfo> subject;
-  std::optional<std::string> nextEpisode;  // "第13集"
-  std::optional<std::string> nextAirDate;  // "YYYY-MM-DD"
+  std::optional<Source> source{};  // nothing: no source answered
+  std::optional<SubjectInfo> subject{};
+  std::optional<std::string> nextEpisode{};  // "第13集"
+  std::optional<std::string> nextAirDate{};  // "YYYY-MM-DD"
+  // The number of the latest episode out, when the source knows it: the
+  // greatest aired episode number, whatever the labels show (a finished
+  // second half reads 全12集 with 24 out).
+  std::optional<double> latestEpisode{};
 
   bool operator==(const AnswerDetails&) const = default;
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "check/check_command.h"
+#include "check/episode_number.h"
 #include "check/failure_cause.h"
 #include "text/inert_text.h"
 #include "text/text.h"
@@ -19,7 +20,8 @@ constexpr std::string_view kBangumiUnreadable =
     "检测失败：Bangumi 的回答无法读取。";
 
 // Passes the labels and the blocking call through to the view, but keeps
-// the message back: a later source may still answer.
+// the message back: a later source may still answer. Remembers the episode
+// label shown.
 class HoldingView : public CheckView {
  public:
   explicit HoldingView(CheckView& view) : view_(view) {}
@@ -29,15 +31,19 @@ class HoldingView : public CheckView {
     view_.SetStatusText(text);
   }
   void SetEpisodeText(const std::string& text) override {
+    episode_ = text;
     view_.SetEpisodeText(text);
   }
   void ShowMessage(const std::string&) override {}
+
+  const std::string& Episode() const { return episode_; }
   void RunBlocking(const std::function<void()>& call) override {
     view_.RunBlocking(call);
   }
 
  private:
   CheckView& view_;
+  std::string episode_;
 };
 
 // A subject as the outcome keeps it, its names made inert.
@@ -85,7 +91,7 @@ SourceRecord AskBangumi(CheckView& view, const std::string& title,
       view.SetStatusText(finished ? "已完结：" : "更新至：");
       view.SetEpisodeText(found.episodeText);
       outcome.details = {Source::kBangumi, InfoOf(found.subject),
-                         found.nextEpisode, found.nextAirDate};
+                         found.nextEpisode, found.nextAirDate, found.latest};
       record.result = SourceResult::kAnswered;
       return record;
     }
@@ -127,6 +133,7 @@ SourceRecord AskSearch(CheckView& view, const SourcePlan& plan,
   if (record.result == SourceResult::kAnswered) {
     searched.requests = outcome.requests + 1;
     searched.details.source = Source::kSearch;
+    searched.details.latestEpisode = FirstEpisodeNumber(holding.Episode());
     outcome = std::move(searched);
     return record;
   }

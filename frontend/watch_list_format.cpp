@@ -13,6 +13,7 @@
 #include "bangumi/subject.h"
 #include "check/source_check.h"
 #include "frontend/json_text.h"
+#include "text/entity_id.h"
 
 namespace tvcheck {
 namespace {
@@ -35,9 +36,6 @@ const QString kNextAirDateKey = QStringLiteral("nextAirDate");
 const QString kNumberingKey = QStringLiteral("numbering");
 const QString kCandidatesKey = QStringLiteral("candidates");
 const QString kSortNumbering = QStringLiteral("sort");
-
-// Beyond 2^53 a JSON number no longer holds every whole number.
-constexpr double kMaxSubjectId = 9007199254740992.0;
 
 QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -108,7 +106,7 @@ QJsonValue TimeValue(const std::optional<QDateTime>& time) {
 std::optional<long long> WholeNumber(const QJsonValue& value, double low) {
   if (!value.isDouble()) return std::nullopt;
   const double number = value.toDouble();
-  if (number < low || number > kMaxSubjectId ||
+  if (number < low || number > static_cast<double>(kMaxEntityId) ||
       number != static_cast<double>(static_cast<long long>(number))) {
     return std::nullopt;
   }
@@ -162,7 +160,7 @@ std::optional<QString> ParseSourceFields(WatchEntry& entry, qsizetype index) {
     for (const QJsonValue& item : candidates.toArray()) {
       const QJsonObject object = item.toObject();
       const double given = object.value(QStringLiteral("id")).toDouble(0);
-      if (given < 1 || given > kMaxSubjectId ||
+      if (given < 1 || given > static_cast<double>(kMaxEntityId) ||
           given != static_cast<double>(static_cast<long long>(given))) {
         continue;
       }

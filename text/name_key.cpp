@@ -7,7 +7,11 @@
 
 namespace tvcheck {
 
-std::string NameKey(std::string_view utf8) {
+namespace {
+
+// The name after NFKC_Casefold without the code points of the categories
+// dropped and without any other white space.
+std::string FoldedWithout(std::string_view utf8, uint32_t dropped) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfkcCasefold =
       icu::Normalizer2::getNFKCCasefoldInstance(status);
@@ -17,12 +21,11 @@ std::string NameKey(std::string_view utf8) {
           icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size()))),
       status);
   if (U_FAILURE(status)) return {};
-  constexpr uint32_t kDropped = U_GC_Z_MASK | U_GC_P_MASK | U_GC_S_MASK;
   icu::UnicodeString kept;
   for (int32_t i = 0; i < folded.length();) {
     const UChar32 c = folded.char32At(i);
     // Tabs and line breaks are white space too, though not of Z*.
-    if ((U_GET_GC_MASK(c) & kDropped) == 0 && !u_isUWhiteSpace(c)) {
+    if ((U_GET_GC_MASK(c) & dropped) == 0 && !u_isUWhiteSpace(c)) {
       kept.append(c);
     }
     i += U16_LENGTH(c);
@@ -30,6 +33,16 @@ std::string NameKey(std::string_view utf8) {
   std::string key;
   kept.toUTF8String(key);
   return key;
+}
+
+}  // namespace
+
+std::string NameKey(std::string_view utf8) {
+  return FoldedWithout(utf8, U_GC_Z_MASK | U_GC_P_MASK | U_GC_S_MASK);
+}
+
+std::string ExactNameKey(std::string_view utf8) {
+  return FoldedWithout(utf8, U_GC_Z_MASK);
 }
 
 }  // namespace tvcheck

@@ -18,6 +18,11 @@ namespace tvcheck {
 // empty key.
 std::string NameKey(std::string_view utf8);
 
+// The same with only white space (Z* and the other white space) removed,
+// punctuation and symbols kept: "进击的巨人 第二季" and "进击的巨人第二季"
+// share it, "けいおん!" and "けいおん!!" do not.
+std::string ExactNameKey(std::string_view utf8);
+
 }  // namespace tvcheck
 
 #endif  // TVCHECK_TEXT_NAME_KEY_H_

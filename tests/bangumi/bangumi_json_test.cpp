@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "data[0].subject_id: expected an integer, got nothing"},
         ShapeCase{"CollectedIdZero", Reader::kCollectionPage,
                   R"({"data":[{"subject_id":0,"subject":{"name":"n"}}]})",
-                  "data[0].subject_id: 0 is not a subject"},
+                  "data[0].subject_id: 0 is not a subject id"},
         ShapeCase{"EpStatusNegative", Reader::kCollectionPage,
                   "{\"data\":[" + Collected(R"(,"ep_status":-1)") + "]}",
                   "data[0].ep_status: -1 is below 0"},

@@ -36,7 +36,7 @@ struct PickCase {
 class PickTest : public testing::TestWithParam<PickCase> {};
 
 TEST_P(PickTest, Picks) {
-  const Subject* picked = PickSubject(kResults, GetParam().title);
+  const Subject* picked = PickSubject(kResults, GetParam().title).subject;
   EXPECT_EQ(picked == nullptr ? 0 : picked->id, GetParam().id);
 }
 
@@ -61,8 +61,54 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(PickTest, NoResultsPickNothing) {
-  EXPECT_EQ(PickSubject({}, "进击的巨人"), nullptr);
+  EXPECT_EQ(PickSubject({}, "进击的巨人").subject, nullptr);
 }
+
+// A series and its sequels whose names differ only by punctuation: an exact
+// name decides, and a looser one that fits several decides nothing.
+const std::vector<Subject> kSeasons = {
+    {.id = 1424,
+     .name = "けいおん!",
+     .nameCn = "轻音少女",
+     .aliases = {"K-ON!"}},
+    {.id = 5000,
+     .name = "けいおん!!",
+     .nameCn = "轻音少女 第二季",
+     .aliases = {"K-ON!!"}},
+    {.id = 7001, .name = "WORKING!!", .nameCn = "迷糊餐厅 第二季"},
+    {.id = 7002, .name = "WORKING!!!", .nameCn = "迷糊餐厅 第三季"},
+    {.id = 8000, .name = "少女☆歌劇", .nameCn = "少女☆歌剧"},
+};
+
+struct SeasonCase {
+  const char* name;
+  std::string title;
+  long long picked;                  // 0: none
+  std::vector<long long> ambiguous;  // offered instead, in order
+};
+
+class SeasonPickTest : public testing::TestWithParam<SeasonCase> {};
+
+TEST_P(SeasonPickTest, TellsSeasonsApart) {
+  const Pick pick = PickSubject(kSeasons, GetParam().title);
+  EXPECT_EQ(pick.subject == nullptr ? 0 : pick.subject->id, GetParam().picked);
+  std::vector<long long> offered;
+  for (const Subject* subject : pick.ambiguous) offered.push_back(subject->id);
+  EXPECT_EQ(offered, GetParam().ambiguous);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SeasonPickTest,
+    testing::Values(
+        SeasonCase{"SecondSeasonByName", "けいおん!!", 5000, {}},
+        SeasonCase{"FirstSeasonByName", "けいおん!", 1424, {}},
+        SeasonCase{"SecondSeasonByAlias", "K-ON!!", 5000, {}},
+        SeasonCase{"SecondSeasonWidthAndCase", "ｋ－ｏｎ!!", 5000, {}},
+        SeasonCase{"NoPunctuationFitsBoth", "けいおん", 0, {1424, 5000}},
+        SeasonCase{"ThirdSeason", "WORKING!!!", 7002, {}},
+        SeasonCase{"LooseButAlone", "少女歌剧", 8000, {}},
+        SeasonCase{"LooseFitsTwoWorkings", "working", 0, {7001, 7002}}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SubjectUrlTest, PointsAtTheSubjectPage) {
   EXPECT_EQ(SubjectUrl(8), "https://bgm.tv/subject/8");

@@ -80,14 +80,15 @@ SubjectInfo Info(long long id, std::string name, std::string nameCn) {
           "https://bgm.tv/subject/" + std::to_string(id)};
 }
 
-AnswerDetails FromBangumi(SubjectInfo subject,
+AnswerDetails FromBangumi(SubjectInfo subject, std::optional<double> latest,
                           std::optional<std::string> nextEpisode = {},
                           std::optional<std::string> nextAirDate = {}) {
   return {Source::kBangumi, std::move(subject), std::move(nextEpisode),
-          std::move(nextAirDate)};
+          std::move(nextAirDate), latest};
 }
 
-const AnswerDetails kFromSearch{Source::kSearch, {}, {}, {}};
+// The card's 第1089集.
+const AnswerDetails kFromSearch{Source::kSearch, {}, {}, {}, 1089};
 
 // What the search service does with the one request it gets.
 enum class SearchAnswer {
@@ -168,10 +169,11 @@ std::vector<Case> Cases() {
       "message 检测失败：搜索服务要求安全验证，请稍后再试。\n";
   const std::string finishedQuery =
       "/s?wd=%E5%8F%9B%E9%80%86%E7%9A%84%E9%B2%81%E8%B7%AF%E4%BF%AE";
-  const AnswerDetails airing = FromBangumi(
-      Info(400602, "葬送のフリーレン", "葬送的芙莉莲"), "第8集", "2026-12-20");
+  const AnswerDetails airing =
+      FromBangumi(Info(400602, "葬送のフリーレン", "葬送的芙莉莲"), 7, "第8集",
+                  "2026-12-20");
   const AnswerDetails finished =
-      FromBangumi(Info(8, "コードギアス", "叛逆的鲁路修"));
+      FromBangumi(Info(8, "コードギアス", "叛逆的鲁路修"), 25);
   const std::vector<std::string> airingTargets = {kBangumiSearch,
                                                   EpisodesAt(400602, 0)};
   const std::vector<std::string> finishedTargets = {kBangumiSearch,
@@ -213,8 +215,8 @@ std::vector<Case> Cases() {
                  "source 来源：Bangumi《明日之后》 https://bgm.tv/subject/9\n"
                  "下一集：第1集 2026-12-16"},
        .kind = CheckOutcomeKind::kAiring,
-       .details =
-           FromBangumi(Info(9, "Ashita", "明日之后"), "第1集", "2026-12-16"),
+       .details = FromBangumi(Info(9, "Ashita", "明日之后"), std::nullopt,
+                              "第1集", "2026-12-16"),
        .bangumiTargets = {kBangumiSearch, EpisodesAt(9, 0)}},
       {.name = "LongSeriesReadPageByPage",
        .records = "search:unknown bangumi:answered",
@@ -225,7 +227,7 @@ std::vector<Case> Cases() {
                  "source 来源：Bangumi《海贼王》 https://bgm.tv/subject/20\n"
                  "下一集：第102集 2026-12-14"},
        .kind = CheckOutcomeKind::kAiring,
-       .details = FromBangumi(Info(20, "ONE PIECE", "海贼王"), "第102集",
+       .details = FromBangumi(Info(20, "ONE PIECE", "海贼王"), 101, "第102集",
                               "2026-12-14"),
        .bangumiTargets = {kBangumiSearch, EpisodesAt(20, 0),
                           EpisodesAt(20, 100)}},
@@ -247,7 +249,7 @@ std::vector<Case> Cases() {
                  "source 来源：Bangumi《Heike Monogatari》 "
                  "https://bgm.tv/subject/30"},
        .kind = CheckOutcomeKind::kFinished,
-       .details = FromBangumi(Info(30, "Heike Monogatari", "")),
+       .details = FromBangumi(Info(30, "Heike Monogatari", ""), 11),
        .bangumiTargets = {kBangumiSearch, EpisodesAt(30, 0)}},
       {.name = "NeitherKnowsTheTitle",
        .records = "search:unknown bangumi:unknown",
@@ -585,15 +587,15 @@ TEST(SourceDescription, SaysWhereTheAnswerCameFrom) {
     std::string description;
   } cases[] = {
       {kFromSearch, "来源：网页搜索"},
-      {FromBangumi(named, "第8集", "2026-12-20"),
+      {FromBangumi(named, 7, "第8集", "2026-12-20"),
        "来源：Bangumi《葬送的芙莉莲》 https://bgm.tv/subject/400602\n"
        "下一集：第8集 2026-12-20"},
-      {FromBangumi(named),
+      {FromBangumi(named, 7),
        "来源：Bangumi《葬送的芙莉莲》 https://bgm.tv/subject/400602"},
       // A next episode without a date is not worth a line.
-      {FromBangumi(named, "第8集"),
+      {FromBangumi(named, 7, "第8集"),
        "来源：Bangumi《葬送的芙莉莲》 https://bgm.tv/subject/400602"},
-      {FromBangumi(Info(30, "Heike Monogatari", ""), "第2集", "2021-09-22"),
+      {FromBangumi(Info(30, "Heike Monogatari", ""), 1, "第2集", "2021-09-22"),
        "来源：Bangumi《Heike Monogatari》 https://bgm.tv/subject/30\n"
        "下一集：第2集 2021-09-22"},
   };

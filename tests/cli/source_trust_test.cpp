@@ -7,10 +7,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -165,7 +167,9 @@ TEST_P(SourceTableTest, CheckAndWatchRun) {
   EXPECT_EQ(item.value("news").toBool(), row.news);
   const QJsonObject stored = Stored();
   if (row.recorded) {
-    EXPECT_EQ(Text(stored.value("lastChecked")).substr(0, 10), "2026-12-13")
+    const QDateTime checked = QDateTime::fromString(
+        stored.value("lastChecked").toString(), Qt::ISODate);
+    EXPECT_LE(std::abs(checked.secsTo(QDateTime::currentDateTimeUtc())), 60)
         << run.out;
   } else {
     EXPECT_EQ(Text(stored.value("episode")), "第6集");
