@@ -186,6 +186,17 @@ CollectedSubject ReadCollectedObject(const Json& json,
   return collected;
 }
 
+RelatedSubject ReadRelatedObject(const Json& json, const std::string& where) {
+  Object(json, where);
+  RelatedSubject related;
+  related.subject.id = SubjectId(json, "id", where);
+  related.subject.type = Whole<int>(json, "type", where);
+  related.subject.name = String(json, "name", where);
+  related.subject.nameCn = String(json, "name_cn", where);
+  related.relation = String(json, "relation", where);
+  return related;
+}
+
 // total and data of a paged answer, each item read by readItem. Both have
 // defaults in the description (0 and []), so either may be absent.
 template <typename Item, typename ReadItem>
@@ -275,6 +286,19 @@ JsonRead<CollectionPage> ReadCollectionPage(std::string_view json) {
     CollectionPage page;
     page.total = ReadPage(value, page.items, ReadCollectedObject);
     return page;
+  });
+}
+
+JsonRead<std::vector<RelatedSubject>> ReadRelatedSubjects(
+    std::string_view json) {
+  return ReadJson<std::vector<RelatedSubject>>(json, [](const Json& value) {
+    if (!value.is_array()) Fail("answer", "an array", &value);
+    std::vector<RelatedSubject> related;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      related.push_back(
+          ReadRelatedObject(value[i], "[" + std::to_string(i) + "]"));
+    }
+    return related;
   });
 }
 

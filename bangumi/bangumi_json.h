@@ -1,8 +1,8 @@
 // The JSON of the Bangumi API as tvcheck writes and reads it: the search
 // request body, paged search results, one subject, paged episodes, a
-// user's paged collection and error bodies. Readers check the fields they use
-// against the API's description (name, type, presence) and say where an answer
-// departs from it.
+// user's paged collection, a subject's relations and error bodies. Readers
+// check the fields they use against the API's description (name, type,
+// presence) and say where an answer departs from it.
 #ifndef TVCHECK_BANGUMI_BANGUMI_JSON_H_
 #define TVCHECK_BANGUMI_BANGUMI_JSON_H_
 
@@ -38,6 +38,14 @@ struct CollectionPage {
   std::vector<CollectedSubject> items;
 };
 
+// A subject related to another, and how ("续集", "前传", "番外篇", ...).
+struct RelatedSubject {
+  Subject subject;  // id, type, name and name_cn
+  std::string relation;
+
+  bool operator==(const RelatedSubject&) const = default;
+};
+
 // The body of POST /v0/search/subjects for a title: the keyword, and a filter
 // to anime (type 2) and live action (type 6), compact and in that order.
 // Bytes of the title that are not UTF-8 become U+FFFD.
@@ -55,6 +63,12 @@ JsonRead<EpisodePage> ReadEpisodePage(std::string_view json);
 // missing or null ep_status is 0, a missing or null name or name_cn is "",
 // but a subject with neither name cannot be listed and is an error.
 JsonRead<CollectionPage> ReadCollectionPage(std::string_view json);
+
+// GET /v0/subjects/{id}/subjects answers an array of related subjects, in
+// the server's order. Each needs id, type, name, name_cn and relation, as the
+// description requires; images and any other field are not read.
+JsonRead<std::vector<RelatedSubject>> ReadRelatedSubjects(
+    std::string_view json);
 
 // The title and description of an error body ("Not Found: ..."), or "" when
 // the body is not one.

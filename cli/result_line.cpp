@@ -12,7 +12,6 @@
 #include "text/inert_text.h"
 
 namespace tvcheck::cli {
-namespace {
 
 QJsonValue SubjectJson(const std::optional<SubjectInfo>& subject) {
   if (!subject) return QJsonValue::Null;
@@ -21,6 +20,8 @@ QJsonValue SubjectJson(const std::optional<SubjectInfo>& subject) {
                      {"name_cn", QString::fromStdString(subject->nameCn)},
                      {"url", QString::fromStdString(subject->url)}};
 }
+
+namespace {
 
 QJsonArray SourcesJson(const std::vector<SourceRecord>& records) {
   QJsonArray sources;

@@ -26,6 +26,9 @@ bool StdoutWritable();
 // written, said on stderr.
 int CloseStdout(int status);
 
+// A Bangumi subject: {"id", "name", "name_cn", "url"}, or null.
+QJsonValue SubjectJson(const std::optional<SubjectInfo>& subject);
+
 // title, outcome, status, episode, message (null without one), source
 // ("search", "bangumi" or null), subject ({"id", "name", "name_cn", "url"} or
 // null), nextEpisode and nextAirDate (or null), and sources: one object per

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "cli/result_line.h"
+#include "frontend/sequel_news.h"
+#include "frontend/sequel_watch.h"
 #include "frontend/watch_progress.h"
 #include "text/inert_text.h"
 
@@ -29,6 +31,8 @@ std::string WatchEntryLine(const WatchEntry& entry) {
   if (!next.empty()) line += "\t下一集：" + InertText(next);
   const std::string unseen = UnseenText(Unseen(entry));
   if (!unseen.empty()) line += "\t" + unseen;
+  const std::string sequel = SequelText(entry);
+  if (!sequel.empty()) line += "\t" + sequel;
   return line + "\n";
 }
 
@@ -55,6 +59,9 @@ std::string WatchEntryJsonLine(const WatchEntry& entry) {
                 entry.subjectId
                     ? QJsonValue(static_cast<qint64>(*entry.subjectId))
                     : QJsonValue(QJsonValue::Null));
+  const SubjectInfo* sequel = SequelOf(entry);
+  object.insert("sequel",
+                SubjectJson(sequel ? std::optional(*sequel) : std::nullopt));
   return JsonLine(object);
 }
 

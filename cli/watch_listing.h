@@ -11,13 +11,14 @@
 namespace tvcheck::cli {
 
 // "<title>\t<last result>\t<last checked, local time>\t下一集：第N集
-// YYYY-MM-DD\n"; the time and next-episode columns only when known,
-// "<title>\t尚未检测\n" for an entry never checked.
+// YYYY-MM-DD\t未看 N 集\t续集：《名》 https://bgm.tv/subject/ID\n"; the
+// columns after the result only when known, "<title>\t尚未检测\n" for an
+// entry never checked.
 std::string WatchEntryLine(const WatchEntry& entry);
 
 // The result as `check --json` gives it (every label null for an entry never
 // checked) with "lastChecked" and "lastChanged" (ISO 8601 UTC or null), and
-// "\n".
+// "sequel" ({"id", "name", "name_cn", "url"} or null), and "\n".
 std::string WatchEntryJsonLine(const WatchEntry& entry);
 
 }  // namespace tvcheck::cli

@@ -14,6 +14,7 @@
 #include "cli/sources_asked.h"
 #include "cli/watch_file_said.h"
 #include "frontend/notifier.h"
+#include "frontend/sequel_news.h"
 #include "frontend/title_check.h"
 #include "frontend/watch_list_file.h"
 #include "frontend/watch_progress.h"
@@ -71,6 +72,32 @@ std::string NotificationBody(const WatchRunItem& item) {
   return body;
 }
 
+// Shows a notification; says once on stderr when it could not be shown.
+// Whether it was shown.
+bool NotifyOrWarn(const std::string& summary, const std::string& body,
+                  bool& warned) {
+  const std::optional<QString> failed =
+      Notify(QString::fromStdString(summary), QString::fromStdString(body));
+  if (failed && !warned) {
+    warned = true;
+    Print(stderr,
+          "tvcheck: 警告：无法显示桌面通知（" + failed->toStdString() + "）\n");
+  }
+  return !failed;
+}
+
+// The first --notify run after a sequel was found tells of it, once: only a
+// notification shown uses it up.
+void TellSequel(const WatchListFile& file, const WatchRunItem& item,
+                bool& warned) {
+  const SubjectInfo& sequel = *item.untoldSequel;
+  const std::string news = SequelNews(item.result.title, sequel);
+  if (!NotifyOrWarn(news, news + "\n" + sequel.url, warned)) return;
+  if (const auto error = MarkSequelTold(file, item.result.title, sequel.id)) {
+    Print(stderr, "tvcheck: 警告：" + error->message.toStdString() + "\n");
+  }
+}
+
 int Run(const Arguments& args, const Services& services) {
   const SourcePlan plan = PlanFor(args, services);
   std::optional<ProgressLine> progress;
@@ -79,6 +106,7 @@ int Run(const Arguments& args, const Services& services) {
   bool anyFailed = false;
   bool warnedAboutNotifications = false;
   std::size_t reported = 0;
+  const WatchListFile file;
   TitleChecker checker(plan);
   WatchRunHooks hooks = CheckingHooks(checker, args.intervalSeconds);
   if (progress) hooks.progress = &ProgressLine::Show;
@@ -103,18 +131,14 @@ int Run(const Arguments& args, const Services& services) {
       Print(stdout, ResultLine(item.result, item.change));
     }
     if (args.notify && item.news) {
-      const std::optional<QString> failed =
-          Notify(QString::fromStdString(item.result.title),
-                 QString::fromStdString(NotificationBody(item)));
-      if (failed && !warnedAboutNotifications) {
-        warnedAboutNotifications = true;
-        Print(stderr, "tvcheck: 警告：无法显示桌面通知（" +
-                          failed->toStdString() + "）\n");
-      }
+      NotifyOrWarn(item.result.title, NotificationBody(item),
+                   warnedAboutNotifications);
+    }
+    if (args.notify && item.untoldSequel) {
+      TellSequel(file, item, warnedAboutNotifications);
     }
   };
-  const std::optional<WatchListError> error =
-      RunWatchList(WatchListFile(), hooks);
+  const std::optional<WatchListError> error = RunWatchList(file, hooks);
   progress.reset();
   if (error) return WatchListFailed(*error);
   if (reported == 0) SayTheListIsEmpty();

@@ -22,6 +22,7 @@ struct PinOutcome {
     kFailed,        // Bangumi could not be asked, or answered an error
     kWatchList,     // the watch list could not be used
     kNotListed,     // unpinning a title the list does not hold
+    kTitleTaken,    // the title is another subject's entry
   };
   Kind kind = Kind::kFailed;
   // kPinned: what was done, one line each ("已加入追剧列表：X",

@@ -28,13 +28,14 @@ class TitleChecker {
                     std::optional<long long> pinnedSubject = std::nullopt);
   // Whether the next Check makes a request (and so wants a pause first).
   bool NextAsks() const { return !searchBlocked_ || AsksBangumi(); }
-
- private:
+  // Whether Bangumi is among the plan's sources.
   bool AsksBangumi() const {
     return std::find(plan_.sources.begin(), plan_.sources.end(),
                      Source::kBangumi) != plan_.sources.end();
   }
+  const SourcePlan& Plan() const { return plan_; }
 
+ private:
   SourcePlan plan_;
   bool searchBlocked_ = false;
 };

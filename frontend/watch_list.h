@@ -4,6 +4,7 @@
 #ifndef TVCHECK_FRONTEND_WATCH_LIST_H_
 #define TVCHECK_FRONTEND_WATCH_LIST_H_
 
+#include <QDate>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -15,6 +16,19 @@
 #include "check/check_outcome.h"
 
 namespace tvcheck {
+
+// What Bangumi's relations of a subject said: asked for subjectId on the
+// China date asked, the sequel they named (the first anime or live action
+// related as 续集), and whether a notification has told of it. It belongs
+// to that subject: an entry pinned to another has none (SequelRecordOf).
+struct SequelRecord {
+  long long subjectId = 0;
+  std::optional<QDate> asked;
+  std::optional<SubjectInfo> sequel;
+  bool notified = false;
+
+  bool operator==(const SequelRecord&) const = default;
+};
 
 struct WatchEntry {
   std::string title;  // UTF-8
@@ -50,6 +64,8 @@ struct WatchEntry {
   bool sortNumbering = false;
   // The subjects Bangumi offered when the last check found no series.
   std::vector<SubjectInfo> candidates;
+  // The next season, once the pinned subject has finished (sequel_watch.h).
+  std::optional<SequelRecord> relations;
   QJsonObject fields;  // the entry as read, unknown keys included
 };
 

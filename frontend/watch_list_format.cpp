@@ -14,6 +14,7 @@
 #include "check/source_check.h"
 #include "frontend/episode_value.h"
 #include "frontend/json_text.h"
+#include "frontend/sequel_format.h"
 #include "text/entity_id.h"
 
 namespace tvcheck {
@@ -40,6 +41,7 @@ const QString kSortNumbering = QStringLiteral("sort");
 const QString kLatestEpisodeKey = QStringLiteral("latestEpisode");
 const QString kNewsEpisodeKey = QStringLiteral("newsEpisode");
 const QString kFinishedNewsKey = QStringLiteral("finishedNews");
+const QString kRelationsKey = QStringLiteral("relations");
 
 QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -242,11 +244,20 @@ std::optional<QString> ParseCandidates(WatchEntry& entry, qsizetype index) {
   return std::nullopt;
 }
 
-// The source, the pin, the next episode, the progress and the candidates of
-// the entry at index, or what is wrong with the first of them that is.
+std::optional<QString> ParseRelations(WatchEntry& entry, qsizetype index) {
+  auto record = ReadSequelRecord(entry.fields.value(kRelationsKey),
+                                 EntryPlace(index, kRelationsKey));
+  if (auto* problem = std::get_if<QString>(&record)) return *problem;
+  entry.relations = std::get<std::optional<SequelRecord>>(std::move(record));
+  return std::nullopt;
+}
+
+// The source, the pin, the next episode, the progress, the candidates and
+// the relations of the entry at index, or what is wrong with the first of
+// them that is.
 std::optional<QString> ParseSourceFields(WatchEntry& entry, qsizetype index) {
   for (auto* parse : {ParseSource, ParsePin, ParseNextEpisode, ParseProgress,
-                      ParseCandidates}) {
+                      ParseCandidates, ParseRelations}) {
     if (auto problem = parse(entry, index)) return problem;
   }
   return std::nullopt;
@@ -342,7 +353,8 @@ const QStringList& KnownEntryKeys() {
       kTitleKey,       kOutcomeKey,       kStatusKey,      kEpisodeKey,
       kLastCheckedKey, kLastChangedKey,   kSourceKey,      kSubjectIdKey,
       kNextEpisodeKey, kNextAirDateKey,   kNumberingKey,   kCandidatesKey,
-      kSeenKey,        kLatestEpisodeKey, kNewsEpisodeKey, kFinishedNewsKey};
+      kSeenKey,        kLatestEpisodeKey, kNewsEpisodeKey, kFinishedNewsKey,
+      kRelationsKey};
   return keys;
 }
 
@@ -412,6 +424,7 @@ QByteArray SerializeWatchList(const WatchList& list) {
     object[kLatestEpisodeKey] = NumberOrNull(entry.latestEpisode);
     object[kNewsEpisodeKey] = NumberOrNull(entry.newsEpisode);
     object[kFinishedNewsKey] = entry.finishedNews;
+    object[kRelationsKey] = SequelRecordValue(entry.relations);
     entries.append(object);
   }
   QJsonObject top = list.fields;

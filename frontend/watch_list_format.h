@@ -6,7 +6,7 @@
 //     "nextAirDate": "2026-12-20", "numbering": "sort",
 //     "candidates": [{"id": 8, "name": "...", "name_cn": "..."}],
 //     "seen": 10, "latestEpisode": 12, "newsEpisode": 12,
-//     "finishedNews": false}]}
+//     "finishedNews": false, "relations": {...}}]}
 // Keys this program does not know, at the top and in each entry, survive a
 // rewrite.
 //
@@ -24,7 +24,8 @@
 // "newsEpisode" that is not null or a number of at least 0; a
 // "finishedNews" that is not a boolean; a "numbering" that is not null or
 // "sort"; "candidates" that is not null or an array (an item of it that is
-// not an object with an "id" in the range of "subjectId" is passed over). An
+// not an object with an "id" in the range of "subjectId" is passed over); a
+// "relations" as sequel_format.h says. An
 // empty file, or one of only white space, is an empty list: there is nothing
 // in it to lose. An entry without "latestEpisode" or "newsEpisode" (written
 // before they were kept) takes them from a "第N集" episode label, and

@@ -25,6 +25,7 @@ struct Checked {
   WatchRunItem item;
   QDateTime at;
   std::optional<long long> pin;  // the subject asked, when pinned
+  EntryFollowUp followUp;
 };
 
 // Merges the results into the file as it is now, then reports them.
@@ -37,7 +38,7 @@ std::optional<WatchListError> Save(const WatchListFile& file,
         bool anyRecorded = false;
         for (Checked& checked : pending) {
           WatchRunItem& item = checked.item;
-          const WatchEntry* stored = list.Find(item.result.title);
+          WatchEntry* stored = list.Find(item.result.title);
           if (stored == nullptr) continue;
           if (!PinUnchanged(*stored, checked.pin)) {
             item.recorded = false;
@@ -50,8 +51,13 @@ std::optional<WatchListError> Save(const WatchListFile& file,
           }
           item.change =
               RecordResult(list, item.result, checked.at, checked.pin);
+          if (checked.followUp) checked.followUp(*stored);
           item.seen = stored->seen;
           item.unseen = Unseen(*stored);
+          if (const SequelRecord* record = SequelRecordOf(*stored);
+              record != nullptr && record->sequel && !record->notified) {
+            item.untoldSequel = record->sequel;
+          }
           anyRecorded |= GotAnswer(item.result.kind);
         }
         return anyRecorded;
@@ -74,26 +80,27 @@ std::optional<WatchListError> RunOver(
     const std::function<bool(const WatchEntry&)>& wanted) {
   auto read = file.Read();
   if (auto* error = std::get_if<WatchListError>(&read)) return *error;
-  std::vector<std::string> titles;
-  std::vector<std::optional<long long>> pins;
-  for (const WatchEntry& entry : std::get<WatchList>(read).entries) {
-    if (!wanted(entry)) continue;
-    titles.push_back(entry.title);
-    pins.push_back(entry.subjectId);
+  std::vector<WatchEntry> entries;
+  for (WatchEntry& entry : std::get<WatchList>(read).entries) {
+    if (wanted(entry)) entries.push_back(std::move(entry));
   }
 
   std::vector<Checked> pending;
   auto lastSave = std::chrono::steady_clock::now();
-  for (std::size_t i = 0; i < titles.size(); ++i) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const WatchEntry& entry = entries[i];
     if (i > 0 && hooks.pause) hooks.pause();
-    if (hooks.progress) hooks.progress(i + 1, titles.size(), titles[i]);
+    if (hooks.progress) hooks.progress(i + 1, entries.size(), entry.title);
     Checked checked;
-    checked.item.result = hooks.check(titles[i], pins[i]);
+    checked.item.result = hooks.check(entry.title, entry.subjectId);
     checked.at = QDateTime::currentDateTimeUtc();
-    checked.pin = pins[i];
+    checked.pin = entry.subjectId;
+    if (hooks.followUp) {
+      checked.followUp = hooks.followUp(entry, checked.item.result);
+    }
     pending.push_back(std::move(checked));
 
-    const bool last = i + 1 == titles.size();
+    const bool last = i + 1 == entries.size();
     const auto now = std::chrono::steady_clock::now();
     if (last || hooks.pause || now - lastSave >= kSaveEvery) {
       if (auto error = Save(file, pending, hooks)) return error;
@@ -111,6 +118,9 @@ WatchRunHooks CheckingHooks(TitleChecker& checker, double seconds) {
                            std::optional<long long> subjectId) {
     return checker.Check(title, subjectId);
   };
+  if (checker.AsksBangumi()) {
+    hooks.followUp = SequelFollowUp(checker.Plan().bangumi);
+  }
   if (seconds > 0) {
     hooks.pause = [&checker, seconds] {
       if (checker.NextAsks()) PauseBetweenRequests(seconds);

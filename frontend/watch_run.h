@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check/title_result.h"
+#include "frontend/sequel_watch.h"
 #include "frontend/title_check.h"
 #include "frontend/watch_list.h"
 #include "frontend/watch_list_file.h"
@@ -33,6 +34,8 @@ struct WatchRunItem {
   // The stored labels before this run; nothing for an entry never checked.
   std::optional<std::string> previousStatus;
   std::optional<std::string> previousEpisode;
+  // The sequel of the entry's subject, while no notification has told of it.
+  std::optional<SubjectInfo> untoldSequel;
 };
 
 struct WatchRunHooks {
@@ -41,6 +44,12 @@ struct WatchRunHooks {
   std::function<TitleResult(const std::string& title,
                             std::optional<long long> subjectId)>
       check;
+  // After each check, with the entry as the run read it at its start: asks
+  // what else the entry wants to know (the network part; no lock is held)
+  // and gives what to record into it with the result, if that is recorded.
+  std::function<EntryFollowUp(const WatchEntry& entry,
+                              const TitleResult& result)>
+      followUp;
   // The polite pause between two requests; none for no pause.
   std::function<void()> pause;
   // Before each check: index counts from 1.
@@ -51,9 +60,10 @@ struct WatchRunHooks {
   std::function<void(const WatchRunItem& item)> done;
 };
 
-// Hooks whose check asks checker (the pin passed on) and which pause
-// seconds between two requests; with 0, or when the next check asks
-// nothing, there is no pause.
+// Hooks whose check asks checker (the pin passed on), which follow a
+// finished Bangumi answer with its relations (SequelFollowUp) when the
+// checker asks Bangumi, and which pause seconds between two requests; with
+// 0, or when the next check asks nothing, there is no pause.
 WatchRunHooks CheckingHooks(TitleChecker& checker, double seconds);
 
 // Checks the entries the list held at the start, in order. Results are

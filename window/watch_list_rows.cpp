@@ -6,6 +6,7 @@
 #include <QTreeWidgetItem>
 #include <optional>
 
+#include "frontend/sequel_news.h"
 #include "frontend/watch_entry_text.h"
 #include "frontend/watch_progress.h"
 
@@ -17,6 +18,8 @@ namespace {
 constexpr int kSortRole = Qt::UserRole + 1;
 // Where a row keeps its title exactly as the file holds it.
 constexpr int kTitleRole = Qt::UserRole;
+// Whether the row's entry knows a sequel to follow.
+constexpr int kSequelRole = Qt::UserRole + 2;
 
 // A row that sorts by kSortRole where a column has one, else by its text.
 class Row : public QTreeWidgetItem {
@@ -44,6 +47,18 @@ class Row : public QTreeWidgetItem {
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
+// The sequel goes in 下一集 rather than a column of its own: only a finished
+// series has one, and a finished series has no next episode, so the cell is
+// otherwise empty, and a column would stand empty in nearly every row.
+QString NextCell(const WatchEntry& entry) {
+  QString next = Utf8(ListedNextEpisode(entry));
+  const QString sequel = Utf8(SequelText(entry));
+  if (!sequel.isEmpty()) {
+    next += (next.isEmpty() ? QString() : QStringLiteral("  ")) + sequel;
+  }
+  return next;
+}
+
 }  // namespace
 
 QStringList WatchListHeaders() {
@@ -59,11 +74,12 @@ QTreeWidgetItem* EntryRow(const WatchEntry& entry, const QString& change) {
     seen = QStringLiteral("第%1集").arg(*entry.seen);
     if (unseen) seen += QStringLiteral("（%1）").arg(Utf8(UnseenText(unseen)));
   }
-  auto* row = new Row({Utf8(entry.title), Utf8(ShownText(entry)),
-                       Utf8(ListedNextEpisode(entry)),
-                       Utf8(ListedCheckTime(entry)), change, seen});
+  auto* row =
+      new Row({Utf8(entry.title), Utf8(ShownText(entry)), NextCell(entry),
+               Utf8(ListedCheckTime(entry)), change, seen});
   row->setData(kTitleColumn, kTitleRole,
                QByteArray::fromStdString(entry.title));
+  row->setData(kTitleColumn, kSequelRole, !SequelText(entry).empty());
   if (entry.nextAirDate && entry.nextEpisode) {
     row->setData(kNextColumn, kSortRole, Utf8(*entry.nextAirDate));
   }
@@ -73,6 +89,10 @@ QTreeWidgetItem* EntryRow(const WatchEntry& entry, const QString& change) {
 
 std::string RowTitle(const QTreeWidgetItem& row) {
   return row.data(kTitleColumn, kTitleRole).toByteArray().toStdString();
+}
+
+bool RowHasSequel(const QTreeWidgetItem& row) {
+  return row.data(kTitleColumn, kSequelRole).toBool();
 }
 
 }  // namespace tvcheck

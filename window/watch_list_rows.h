@@ -25,13 +25,17 @@ enum WatchListColumn {
 // 剧名, 结果, 下一集, 上次检测, 变化, 看到.
 QStringList WatchListHeaders();
 
-// A row for the entry; change is what the last check here changed. It
-// sorts by the next episode's date in 下一集 and by what waits in 看到 (rows
-// without one last either way round), by its text elsewhere.
+// A row for the entry; change is what the last check here changed. 下一集
+// also names the sequel, when one is known. It sorts by the next episode's
+// date in 下一集 and by what waits in 看到 (rows without one last either
+// way round), by its text elsewhere.
 QTreeWidgetItem* EntryRow(const WatchEntry& entry, const QString& change);
 
 // The title of the entry a row shows, exactly as the file holds it.
 std::string RowTitle(const QTreeWidgetItem& row);
+
+// Whether the row's entry knows a sequel (追续集 follows it).
+bool RowHasSequel(const QTreeWidgetItem& row);
 
 }  // namespace tvcheck
 

@@ -16,6 +16,7 @@
 #include <utility>
 #include <variant>
 
+#include "frontend/sequel_news.h"
 #include "frontend/subject_pin.h"
 #include "frontend/title_check.h"
 #include "frontend/watch_entry_text.h"
@@ -121,18 +122,24 @@ void WatchListWindow::CreateActions() {
   seenEpisodeAction_->setObjectName(QStringLiteral("SeenEpisodeAction"));
   connect(seenEpisodeAction_, &QAction::triggered, this,
           &WatchListWindow::SeenEpisode);
+  followSequelAction_ = new QAction(QStringLiteral("追续集"), this);
+  followSequelAction_->setObjectName(QStringLiteral("FollowSequelAction"));
+  connect(followSequelAction_, &QAction::triggered, this,
+          &WatchListWindow::FollowSelectedSequel);
   connect(list_, &QTreeWidget::itemSelectionChanged, this,
           &WatchListWindow::FollowSelection);
   FollowSelection();
 }
 
 void WatchListWindow::FollowSelection() {
-  const qsizetype selected = list_->selectedItems().size();
+  const QList<QTreeWidgetItem*> rows = list_->selectedItems();
+  const qsizetype selected = rows.size();
   checkAction_->setEnabled(selected > 0);
   removeAction_->setEnabled(selected > 0);
   pinAction_->setEnabled(selected == 1);
   seenLatestAction_->setEnabled(selected > 0);
   seenEpisodeAction_->setEnabled(selected == 1);
+  followSequelAction_->setEnabled(selected == 1 && RowHasSequel(*rows.front()));
 }
 
 WatchListWindow::~WatchListWindow() = default;
@@ -144,6 +151,7 @@ QMenu* WatchListWindow::CreateListMenu() {
   menu->addAction(seenLatestAction_);
   menu->addAction(seenEpisodeAction_);
   menu->addAction(pinAction_);
+  menu->addAction(followSequelAction_);
   return menu;
 }
 
@@ -251,17 +259,31 @@ void WatchListWindow::PinSelected() {
       AskSubjectReference(this, title, candidates);
   if (!reference) return;
 
+  PinWhileBusy(QStringLiteral("关联 Bangumi 条目"), [&] {
+    return PinTitle(WatchListFile(), title, *reference, plan_.bangumi);
+  });
+}
+
+void WatchListWindow::FollowSelectedSequel() {
+  if (running_) return;
+  const std::vector<std::string> titles = SelectedTitles();
+  if (titles.size() != 1) return;
+  PinWhileBusy(QStringLiteral("追续集"), [&] {
+    return FollowSequel(WatchListFile(), titles.front(), plan_.bangumi);
+  });
+}
+
+void WatchListWindow::PinWhileBusy(const QString& caption,
+                                   const std::function<PinOutcome()>& pin) {
   running_ = true;
   PinOutcome outcome;
-  RunWhileBusy(*this, [&] {
-    outcome = PinTitle(WatchListFile(), title, *reference, plan_.bangumi);
-  });
+  RunWhileBusy(*this, [&] { outcome = pin(); });
   running_ = false;
   if (outcome.kind == PinOutcome::Kind::kPinned) {
     progress_->setText(
         Utf8(outcome.message.substr(outcome.message.find_last_of('\n') + 1)));
   } else {
-    ShowError(this, QStringLiteral("关联 Bangumi 条目"), Utf8(outcome.message));
+    ShowError(this, caption, Utf8(outcome.message));
   }
   Refresh();
   if (closePending_) {

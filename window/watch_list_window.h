@@ -2,11 +2,12 @@
 // known result and next episode, "全部检测" to check them all, and the
 // selected entries checked alone (double-click, "检测"), removed (Delete,
 // "移出追剧列表") or, one at a time, pinned to a Bangumi subject ("关联
-// Bangumi 条目…").
+// Bangumi 条目…") or followed by their sequel ("追续集").
 #ifndef TVCHECK_WINDOW_WATCH_LIST_WINDOW_H_
 #define TVCHECK_WINDOW_WATCH_LIST_WINDOW_H_
 
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ class QTreeWidget;
 
 namespace tvcheck {
 
+struct PinOutcome;
 struct WatchListError;
 
 // A watch-list file error in a box of its own over parent.
@@ -45,7 +47,8 @@ class WatchListWindow : public QWidget {
 
   // The list's context menu: "检测", "移出追剧列表" and "看到最新一集" for
   // the selected titles, enabled while some are selected, and "看到第…集" and
-  // "关联 Bangumi 条目…", enabled while one is.
+  // "关联 Bangumi 条目…", enabled while one is, and "追续集", enabled while
+  // one is whose sequel is known.
   QMenu* CreateListMenu();
 
  protected:
@@ -63,6 +66,12 @@ class WatchListWindow : public QWidget {
   // Asks for a subject's number or address, offering the subjects the
   // entry's last check found closest, and pins the selected title to it.
   void PinSelected();
+  // Adds the selected entry's sequel as an entry pinned to it.
+  void FollowSelectedSequel();
+  // Runs pin off the window's thread, then says what it did on the
+  // progress line, or in a box captioned caption why not.
+  void PinWhileBusy(const QString& caption,
+                    const std::function<PinOutcome()>& pin);
   // Records that the selected titles are seen up to their latest episode,
   // or the one title up to an episode asked for.
   void SeenLatest();
@@ -90,6 +99,7 @@ class WatchListWindow : public QWidget {
   QAction* pinAction_;
   QAction* seenLatestAction_;
   QAction* seenEpisodeAction_;
+  QAction* followSequelAction_;
   // The column the rows are sorted by, once one was clicked, and the order.
   std::optional<int> sortColumn_;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

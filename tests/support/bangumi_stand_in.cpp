@@ -284,6 +284,34 @@ std::string OneSubject(const std::vector<StandInSubject>& subjects,
   return JsonResponse(200, SubjectJson(*subject));
 }
 
+// GET /v0/subjects/ID/subjects.
+std::string Relations(const std::vector<StandInSubject>& subjects,
+                      const StandInQuirks& quirks,
+                      const StandInRequest& request) {
+  constexpr std::string_view kPrefix = "/v0/subjects/";
+  constexpr std::string_view kSuffix = "/subjects";
+  const std::string_view idText =
+      std::string_view(request.path)
+          .substr(kPrefix.size())
+          .substr(0, request.path.size() - kPrefix.size() - kSuffix.size());
+  long long id = 0;
+  const auto [end, error] =
+      std::from_chars(idText.data(), idText.data() + idText.size(), id);
+  if (error != std::errc() || end != idText.data() + idText.size() || id < 1)
+    throw BadRequest("subject_id must be an integer from 1");
+  if (quirks.relationsStatus != 0) {
+    return ErrorResponse(quirks.relationsStatus, "the stand-in was told so",
+                         request.target);
+  }
+  if (const auto body = quirks.relationsBodies.find(id);
+      body != quirks.relationsBodies.end()) {
+    return RawJsonResponse(body->second);
+  }
+  const StandInSubject* subject = FindSubject(subjects, id);
+  if (subject == nullptr) return NotFound(request);
+  return RawJsonResponse(RelatedSubjectsJson(subjects, *subject));
+}
+
 // A page of the episodes of a recorded answer, as the live server cuts it:
 // of one type when asked, from offset, at most limit.
 std::string RecordedEpisodes(const std::string& recorded, long long type,
@@ -501,6 +529,10 @@ std::string AnswerBangumiRequest(const std::vector<StandInSubject>& subjects,
       if (quirks.searchBody) return RawJsonResponse(*quirks.searchBody);
       return only("POST", [&] { return Search(subjects, request); });
     }
+    if (request.path.starts_with("/v0/subjects/") &&
+        request.path.ends_with("/subjects") &&
+        request.path.size() > std::string_view("/v0/subjects//subjects").size())
+      return only("GET", [&] { return Relations(subjects, quirks, request); });
     if (request.path.rfind("/v0/subjects/", 0) == 0)
       return only("GET", [&] { return OneSubject(subjects, quirks, request); });
     if (request.path == "/v0/episodes")
@@ -562,6 +594,12 @@ std::vector<StandInSubject> ReadBangumiFixture(std::string_view json) {
       }
       subject.totalEpisodes = item.value(
           "total_episodes", static_cast<int>(subject.episodes.size()));
+      for (const nlohmann::json& relation :
+           item.value("relations", nlohmann::json::array())) {
+        subject.relations.push_back(
+            {relation.at("id").get<long long>(),
+             relation.at("relation").get<std::string>()});
+      }
       subjects.push_back(std::move(subject));
     }
   } catch (const nlohmann::json::exception& error) {

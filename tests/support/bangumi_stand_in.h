@@ -1,11 +1,11 @@
 // A stand-in for the Bangumi API on a loopback port, written from the API's
-// description: subject search, one subject and paged episodes, answered in
-// the described JSON shapes, a user's collection too (paged results with
-// total, limit, offset and data; error bodies with title, description and
-// details). Every request is recorded. Connections are kept for the client's
-// next request, as the real server keeps them, each served on a thread of
-// its own, and counted. The answering itself is a function of the subjects
-// and the request, shared with the helper program
+// description: subject search, one subject, its relations and paged
+// episodes, answered in the described JSON shapes, a user's collection too
+// (paged results with total, limit, offset and data; error bodies with title,
+// description and details). Every request is recorded. Connections are kept for
+// the client's next request, as the real server keeps them, each served on a
+// thread of its own, and counted. The answering itself is a function of the
+// subjects and the request, shared with the helper program
 // tvcheck_test_bangumi_server.
 #ifndef TVCHECK_TESTS_SUPPORT_BANGUMI_STAND_IN_H_
 #define TVCHECK_TESTS_SUPPORT_BANGUMI_STAND_IN_H_
@@ -40,6 +40,13 @@ struct StandInEpisode {
   int durationSeconds = 0;
 };
 
+// A subject's relation to another subject of the stand-in, named as the
+// site names relations ("续集", "前传", "番外篇", ...).
+struct StandInRelation {
+  long long subjectId = 0;
+  std::string relation{};
+};
+
 // A subject, with the fields of the API's Subject that a stand-in can hold
 // (images, rating, collection and tags are answered empty); every member
 // has an initializer.
@@ -56,6 +63,8 @@ struct StandInSubject {
   std::vector<StandInEpisode> episodes{};
   // Answered as the infobox's 别名, and found by the search like a name.
   std::vector<std::string> aliases{};
+  // GET /v0/subjects/ID/subjects, in this order.
+  std::vector<StandInRelation> relations{};
 };
 
 // One subject in a user's collection, with the fields of the API's
@@ -105,6 +114,11 @@ struct StandInQuirks {
   std::string retryAfter{};
   // Set: every collection page claims this total instead of the true one.
   std::optional<long long> collectionTotal{};
+  // Set: GET /v0/subjects/ID/subjects answers this status (with an error
+  // body) while everything else is answered.
+  int relationsStatus = 0;
+  // Bodies of GET /v0/subjects/ID/subjects to answer as they are.
+  std::map<long long, std::string> relationsBodies{};
 };
 
 // A day written as the API writes air dates: "YYYY-MM-DD".
@@ -134,6 +148,13 @@ struct StandInRequest {
 
 StandInRequest ParseStandInRequest(std::string_view rawRequest);
 
+// The body of GET /v0/subjects/ID/subjects for the subject: the described
+// array of SubjectRelation (id, type, name, name_cn, images, relation), one
+// for each of its relations, in order; a relation to a subject the stand-in
+// does not have is left out, as there is nothing to describe it by.
+std::string RelatedSubjectsJson(const std::vector<StandInSubject>& subjects,
+                                const StandInSubject& subject);
+
 // The whole HTTP response the stand-in gives to the raw request; users
 // answer the collections path, every other user is unknown (404).
 std::string AnswerBangumiRequest(const std::vector<StandInSubject>& subjects,
@@ -144,8 +165,10 @@ std::string AnswerBangumiRequest(const std::vector<StandInSubject>& subjects,
 // Subjects and their episodes from a fixture, the API's field names in
 // snake case: {"subjects": [{"id": 8, "type": 2, "name": "…", "name_cn":
 // "…", "eps": 12, "total_episodes": 12, "date": "…", "episodes": [{"id": 1,
-// "type": 0, "sort": 1, "ep": 1, "airdate": "2024-01-07", …}]}]}. Only ids
-// are required; total_episodes defaults to the number of episodes listed.
+// "type": 0, "sort": 1, "ep": 1, "airdate": "2024-01-07", …}], "relations":
+// [{"id": 9, "relation": "续集"}]}]}. Only ids are required (and each
+// relation's name); total_episodes defaults to the number of episodes
+// listed.
 // Throws std::runtime_error saying what is wrong.
 std::vector<StandInSubject> ReadBangumiFixture(std::string_view json);
 
