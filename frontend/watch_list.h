@@ -21,10 +21,12 @@ namespace tvcheck {
 // China date asked, the sequel they named (the first anime or live action
 // related as 续集), and whether a notification has told of it. It belongs
 // to that subject: an entry pinned to another has none (SequelRecordOf).
+// Every member has an initializer, so that designated initializers may
+// leave any out.
 struct SequelRecord {
   long long subjectId = 0;
-  std::optional<QDate> asked;
-  std::optional<SubjectInfo> sequel;
+  std::optional<QDate> asked{};
+  std::optional<SubjectInfo> sequel{};
   bool notified = false;
 
   bool operator==(const SequelRecord&) const = default;
