@@ -255,6 +255,43 @@ TEST_F(NotifyTest, BangumiAnswerNamesItsSourceInAnEscapedBody) {
             "下一集：第8集 2026-12-20");
 }
 
+// A sequel found by a run without --notify is told by the first run with
+// it, once: summary and body name the entry and the sequel, and the body
+// its page.
+TEST_F(NotifyTest, ASequelIsToldOnceByTheFirstNotifyingRun) {
+  using namespace std::chrono;
+  testing::StandInSubject first = testing::StandInSeries(
+      8, "第一季", "S1", 12, 12, 2026y / August / 1, weeks(1));
+  first.relations = {{7, "前传"}, {9, "续集"}};
+  testing::BangumiStandIn bangumi(
+      {first,
+       {.id = 7, .name = "Prologue", .nameCn = "序章"},
+       {.id = 9, .name = "Season <2>", .nameCn = ""}});
+  server_.SetPage(testing::PageWithoutCard(), "text/html; charset=utf-8");
+  env_.insert("TVCHECK_TEST_BANGUMI_BASE",
+              QString::fromStdString(bangumi.Base()));
+  env_.insert("TVCHECK_TEST_TODAY", "2026-12-13");
+  ASSERT_EQ(RunWhileServing({"watch", "pin", "甲", "8"}, env_).exitCode, 0)
+      << "pinned";
+
+  ServiceOnBus onBus;
+  ASSERT_TRUE(onBus.Registered());
+  const std::vector<Received>& received = onBus.service.received;
+  // Found without --notify: nothing told, nothing used up.
+  Finished run = RunWhileServing({"watch", "run", "--interval", "0"}, env_);
+  EXPECT_EQ(run.exitCode, 1) << run.err;  // 乙 is known to nobody
+  EXPECT_TRUE(received.empty());
+
+  run = WatchRun();
+  ASSERT_EQ(received.size(), 1u) << run.out;
+  EXPECT_EQ(received[0].summary, "《甲》有续集：《Season <2>》");
+  EXPECT_EQ(received[0].body,
+            "《甲》有续集：《Season &lt;2&gt;》\nhttps://bgm.tv/subject/9");
+
+  run = WatchRun();
+  EXPECT_EQ(received.size(), 1u) << run.out;
+}
+
 // Without a notification service, or without a session bus at all, the run
 // warns once and still succeeds.
 TEST_F(NotifyTest, WithoutAServiceAWarningAndSuccess) {
