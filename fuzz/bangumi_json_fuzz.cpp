@@ -1,11 +1,13 @@
 // The Bangumi API's answers with any bytes: the same bytes read as a page of
 // search results, as one subject, as a page of episodes, as a page of a
-// user's collection and as an error body. Nothing crashes and no exception
-// escapes; a reader gives a value or says what is wrong. A collected
-// subject read has an id, a name to list it by and no negative count. Whatever
-// reads prints: every episode read has a number, and the episodes read,
-// summarized for every subject read (and for a subject that announces nothing),
-// give an episode text and, when there is a next episode, a real date for it.
+// user's collection, as a subject's relations and as an error body. Nothing
+// crashes and no exception escapes; a reader gives a value or says what is
+// wrong. A collected subject read has an id, a name to list it by and no
+// negative count. Whatever reads prints: a sequel picked from relations read is
+// a series with a name and an id; every episode read has a number, and the
+// episodes read, summarized for every subject read (and for a subject that
+// announces nothing), give an episode text and, when there is a next episode, a
+// real date for it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,7 @@
 
 #include "bangumi/bangumi_json.h"
 #include "bangumi/episode_summary.h"
+#include "bangumi/sequel.h"
 #include "bangumi/subject.h"
 #include "fuzz/fuzz_input.h"
 
@@ -53,6 +56,18 @@ void ReadEveryWay(std::string_view json) {
     for (const CollectedSubject& item : collection.value->items) {
       FUZZ_CHECK(item.subject.id >= 1 && item.episodesSeen >= 0);
       FUZZ_CHECK(!item.subject.name.empty() || !item.subject.nameCn.empty());
+    }
+  }
+  const JsonRead<std::vector<RelatedSubject>> related =
+      ReadRelatedSubjects(json);
+  CheckSaysWhatIsWrong(related);
+  if (related.value) {
+    if (const RelatedSubject* sequel = PickSequel(*related.value)) {
+      FUZZ_CHECK(sequel->subject.id >= 1 && sequel->relation == "续集");
+      FUZZ_CHECK(sequel->subject.type == kAnimeType ||
+                 sequel->subject.type == kLiveActionType);
+      FUZZ_CHECK(!sequel->subject.name.empty() ||
+                 !sequel->subject.nameCn.empty());
     }
   }
   const std::string detail = ReadErrorDetail(json);

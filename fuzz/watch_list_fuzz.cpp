@@ -1,7 +1,8 @@
 // ParseWatchList with any bytes: a list or an error that names the file.
 // A list written out and read again is the same list: the same entries with
-// the same titles, outcomes, labels and times, and the same unknown keys at
-// the top and in every entry; writing it once more gives the same bytes.
+// the same titles, outcomes, labels, times and relations, and the same
+// unknown keys at the top and in every entry; writing it once more gives the
+// same bytes.
 // Whatever reads is also listed as `tvcheck watch list` lists it, in text and
 // in JSON, and run through a watch run over a real file, whose checks answer
 // without the network: the run merges every result into the file, which
@@ -62,6 +63,9 @@ void ListEveryEntry(const WatchList& list) {
                QString::fromStdString(entry.title));
     FUZZ_CHECK(object.value("lastChecked").isNull() == !entry.lastChecked);
     FUZZ_CHECK(object.value("outcome").isNull() == !entry.outcome);
+    // A sequel is listed both ways or neither.
+    FUZZ_CHECK(object.value("sequel").isNull() ==
+               (line.find("\t续集：") == std::string::npos));
   }
 }
 
@@ -172,6 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     FUZZ_CHECK(after.episode == before.episode);
     FUZZ_CHECK(after.lastChecked == before.lastChecked);
     FUZZ_CHECK(after.lastChanged == before.lastChanged);
+    FUZZ_CHECK(after.relations == before.relations);
     FUZZ_CHECK(UnknownEntryFields(after) == UnknownEntryFields(before));
   }
   FUZZ_CHECK(UnknownTopFields(again) == UnknownTopFields(list));
