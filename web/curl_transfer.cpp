@@ -123,7 +123,9 @@ void SetVerb(CURL* easy, Verb verb, const std::string& body) {
                    static_cast<curl_off_t>(body.size()));
   curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
   curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST,
-                   verb == Verb::kGetWithBody ? "GET" : nullptr);
+                   verb == Verb::kGetWithBody ? "GET"
+                   : verb == Verb::kPatch     ? "PATCH"
+                                              : nullptr);
 }
 
 // The proxy for one hop: the given proxy carries plain-http requests only;
@@ -134,7 +136,7 @@ const char* HopProxy(std::string_view hopUrl, const Text* proxy) {
 }
 
 // The header text as libcurl's list, one line per item. Going to another
-// host than the first, the caller's Cookie and Authorization lines stay
+// origin than the first, the caller's Cookie and Authorization lines stay
 // behind, as libcurl does when it follows a redirect itself.
 HeaderList BuildHeaderList(const Text& headerText, bool otherHost) {
   curl_slist* lines = nullptr;
@@ -241,7 +243,11 @@ TransferResult TransferHopByHop(CURL* easy, const TransferRequest& request,
       return tooMany;
     }
     hopUrl = next;
-    const bool otherHost = UrlHost(hopUrl) != UrlHost(request.url);
+    // Another scheme, host or port is another origin, as libcurl judges it
+    // when it follows a redirect itself.
+    const bool otherHost = UrlHost(hopUrl) != UrlHost(request.url) ||
+                           UrlPort(hopUrl) != UrlPort(request.url) ||
+                           IsHttpsUrl(hopUrl) != IsHttpsUrl(request.url);
     if (otherHost != leftFirstHost) {
       leftFirstHost = otherHost;
       headerList = BuildHeaderList(request.headerText, otherHost);
