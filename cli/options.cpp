@@ -28,7 +28,7 @@ constexpr OptionInfo kOptions[] = {
      "--notify",
      "",
      {},
-     "（watch run）结果有变化时发送桌面通知"},
+     "（watch run）结果有变化或找到续集时发送桌面通知"},
     {Option::kUnseen,
      "--unseen",
      "",

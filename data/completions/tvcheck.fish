@@ -79,7 +79,7 @@ complete -c tvcheck -n '__tvcheck_option_of check "watch run"' \
 complete -c tvcheck -n '__tvcheck_option_of check' -l source -x \
     -a 'search bangumi' -d 只询问这一个来源
 complete -c tvcheck -n '__tvcheck_option_of "watch run"' -l notify \
-    -d 结果有变化时发送桌面通知
+    -d 结果有变化或找到续集时发送桌面通知
 complete -c tvcheck -n '__tvcheck_option_of "watch list"' -l unseen \
     -d 只列出还有没看的集的剧
 complete -c tvcheck -n '__tvcheck_option_of "watch import"' -l bangumi -x \
