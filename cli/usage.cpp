@@ -126,8 +126,12 @@ std::string UsageLine() {
     groupsDone.push_back(first);
     const std::vector<std::string_view> subs = SubcommandsOf(first);
     if (subs.empty()) {
-      usage += std::string(info.words) + " " + OptionsInUsage(info) +
-               std::string(kTitlesInUsage) + " | ";
+      usage +=
+          std::string(info.words) +
+          (info.titles == Titles::kNone
+               ? std::string()
+               : " " + OptionsInUsage(info) + std::string(kTitlesInUsage)) +
+          " | ";
       continue;
     }
     usage += std::string(first) + " ";

@@ -15,7 +15,7 @@
 #include "frontend/notifier.h"
 #include "frontend/title_check.h"
 #include "frontend/watch_list_file.h"
-#include "frontend/watch_progress.h"
+#include "frontend/watch_news.h"
 #include "frontend/watch_run.h"
 
 namespace tvcheck::cli {
@@ -51,21 +51,6 @@ class ProgressLine {
   static inline QtMessageHandler before_ = nullptr;
 };
 
-// The result with the episodes that wait, what changed, and Bangumi as its
-// source when it was.
-std::string NotificationBody(const WatchRunItem& item) {
-  std::string body = ShownText(item.result);
-  const std::optional<long long> unseen =
-      Unseen(LatestEpisode(item.result.kind, item.result.episode), item.seen);
-  if (unseen.value_or(0) > 0) body += "（" + UnseenText(unseen) + "）";
-  body += "\n" + item.change;
-  const AnswerDetails& details = item.result.details;
-  if (details.source == Source::kBangumi) {
-    body += "\n" + SourceDescription(details);
-  }
-  return body;
-}
-
 int Run(const Arguments& args, const Services& services) {
   const SourcePlan plan = PlanFor(args, services);
   std::optional<ProgressLine> progress;
@@ -77,6 +62,9 @@ int Run(const Arguments& args, const Services& services) {
   TitleChecker checker(plan);
   WatchRunHooks hooks = CheckingHooks(checker, args.intervalSeconds);
   if (progress) hooks.progress = &ProgressLine::Show;
+  hooks.waiting = [] {
+    Print(stderr, "tvcheck: 另一个检测正在检测追剧列表，等它结束后开始\n");
+  };
   hooks.done = [&](const WatchRunItem& item) {
     ++reported;
     // Erased before the result line is printed.
@@ -95,8 +83,7 @@ int Run(const Arguments& args, const Services& services) {
     }
     if (args.notify && item.news) {
       const std::optional<QString> failed =
-          Notify(QString::fromStdString(item.result.title),
-                 QString::fromStdString(NotificationBody(item)));
+          Notify(NewsSummary(item), NewsBody(item));
       if (failed && !warnedAboutNotifications) {
         warnedAboutNotifications = true;
         Print(stderr, "tvcheck: 警告：无法显示桌面通知（" +
