@@ -1,7 +1,6 @@
 // What a desktop notification says of an entry's news.
 #include "frontend/watch_news.h"
 
-#include <optional>
 #include <string>
 
 #include "check/source_check.h"
@@ -15,9 +14,9 @@ QString NewsSummary(const WatchRunItem& item) {
 
 QString NewsBody(const WatchRunItem& item) {
   std::string body = ShownText(item.result);
-  const std::optional<long long> unseen =
-      Unseen(LatestEpisode(item.result.kind, item.result.episode), item.seen);
-  if (unseen.value_or(0) > 0) body += "（" + UnseenText(unseen) + "）";
+  if (item.unseen.value_or(0) > 0) {
+    body += "（" + UnseenText(item.unseen) + "）";
+  }
   body += "\n" + item.change;
   const AnswerDetails& details = item.result.details;
   if (details.source == Source::kBangumi) {

@@ -12,6 +12,7 @@
 
 #include "frontend/check_log.h"
 #include "frontend/watch_list_file.h"
+#include "frontend/watch_progress.h"
 #include "frontend/watch_record.h"
 #include "frontend/watch_run_lock.h"
 
@@ -37,16 +38,21 @@ std::optional<WatchListError> Save(const WatchListFile& file,
         bool anyRecorded = false;
         for (Checked& checked : pending) {
           WatchRunItem& item = checked.item;
-          if (const WatchEntry* stored = list.Find(item.result.title)) {
-            item.news = IsNews(*stored, item.result);
-            item.seen = stored->seen;
-            if (stored->outcome.has_value()) {
-              item.previousStatus = stored->status;
-              item.previousEpisode = stored->episode;
-            }
+          const WatchEntry* stored = list.Find(item.result.title);
+          if (stored == nullptr) continue;
+          if (!PinUnchanged(*stored, checked.pin)) {
+            item.recorded = false;
+            continue;
+          }
+          item.news = IsNews(*stored, item.result);
+          if (stored->outcome.has_value()) {
+            item.previousStatus = stored->status;
+            item.previousEpisode = stored->episode;
           }
           item.change =
               RecordResult(list, item.result, checked.at, checked.pin);
+          item.seen = stored->seen;
+          item.unseen = Unseen(*stored);
           anyRecorded |= GotAnswer(item.result.kind);
         }
         return anyRecorded;

@@ -357,6 +357,31 @@ INSTANTIATE_TEST_SUITE_P(
                 Verification(), "第1集 → 第7集", false}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// Sources taking turns: the search's 第8集, then Bangumi's 第7集 while the
+// search is blocked, then the search's 第8集 again. 第8集 was news once.
+TEST_F(TrustTest, AnEpisodeIsNewsOnceWhateverSourceGivesItAgain) {
+  bangumi_.SetSubjects({Frieren()});
+  WriteList({StoredEntry(kTitle, "第6集", "search")});
+  const auto run = [this](const std::string& page) {
+    search_.SetResponses({page});
+    return Json(Tvcheck({"watch", "run", "--json", "--interval", "0"}).out);
+  };
+  const struct {
+    std::string page;
+    std::string episode;
+    bool news;
+  } steps[] = {{Card("更新至", "第8集"), "第8集", true},
+               {Verification(), "第7集", false},
+               {Card("更新至", "第8集"), "第8集", false},
+               {Card("更新至", "第9集"), "第9集", true}};
+  for (const auto& step : steps) {
+    const QJsonObject item = run(step.page);
+    EXPECT_EQ(Text(item.value("episode")), step.episode);
+    EXPECT_EQ(item.value("news").toBool(), step.news) << step.episode;
+  }
+  EXPECT_EQ(Stored().value("newsEpisode").toDouble(), 9);
+}
+
 // The numbering changes once: the run after it compares like with like.
 TEST_F(TrustTest, AfterTheNumberingChangedNewsIsNewsAgain) {
   search_.SetResponses({NoCard()});

@@ -10,24 +10,25 @@
 namespace tvcheck {
 namespace {
 
-WatchEntry Entry(std::string title, std::string episode,
-                 std::optional<long long> seen) {
+// An entry whose last answer said 更新至：第N集.
+WatchEntry Entry(std::string title, int latest, std::optional<long long> seen) {
   WatchEntry entry;
   entry.title = std::move(title);
   entry.outcome = CheckOutcomeKind::kAiring;
   entry.status = "更新至：";
-  entry.episode = std::move(episode);
+  entry.episode = "第" + std::to_string(latest) + "集";
+  entry.latestEpisode = latest;
   entry.seen = seen;
   return entry;
 }
 
 TEST(UnseenSummaryTest, CountsOnlyWhatIsKnownToWait) {
   WatchList list;
-  list.entries.push_back(Entry("甲", "第12集", 10));            // 2
-  list.entries.push_back(Entry("乙", "第12集", 12));            // up to date
-  list.entries.push_back(Entry("丙", "第12集", std::nullopt));  // unknown
-  list.entries.push_back(Entry("丁", "第3集", 5));              // ahead: none
-  list.entries.push_back(Entry("戊", "第7集", 0));              // 7
+  list.entries.push_back(Entry("甲", 12, 10));            // 2
+  list.entries.push_back(Entry("乙", 12, 12));            // up to date
+  list.entries.push_back(Entry("丙", 12, std::nullopt));  // unknown
+  list.entries.push_back(Entry("丁", 3, 5));              // ahead: none
+  list.entries.push_back(Entry("戊", 7, 0));              // 7
   WatchEntry never;
   never.title = "己";
   never.seen = 1;
@@ -43,7 +44,7 @@ TEST(UnseenSummaryTest, CountsOnlyWhatIsKnownToWait) {
 TEST(UnseenSummaryTest, TheTooltipNamesTheFirstFiveInTheListsOrder) {
   WatchList list;
   for (const char* title : {"一", "二", "三", "四", "五", "六", "七"}) {
-    list.entries.push_back(Entry(title, "第2集", 1));
+    list.entries.push_back(Entry(title, 2, 1));
   }
   EXPECT_EQ(UnseenTooltip(SummarizeUnseen(list)),
             "未看 7 集\n一：1 集\n二：1 集\n三：1 集\n四：1 集\n五：1 集\n"
@@ -56,7 +57,7 @@ TEST(UnseenSummaryTest, TheTooltipNamesTheFirstFiveInTheListsOrder) {
 TEST(UnseenSummaryTest, NothingWaits) {
   EXPECT_EQ(UnseenTooltip(SummarizeUnseen(WatchList{})), "没有未看的集");
   WatchList upToDate;
-  upToDate.entries.push_back(Entry("甲", "第12集", 12));
+  upToDate.entries.push_back(Entry("甲", 12, 12));
   EXPECT_EQ(UnseenTooltip(SummarizeUnseen(upToDate)), "没有未看的集");
 }
 
