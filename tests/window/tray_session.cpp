@@ -237,6 +237,40 @@ TEST_F(TraySession, ViewInANotificationOpensTheList) {
               ::testing::UnorderedElementsAre(received[0].id, received[1].id));
 }
 
+// An XEmbed tray, as older desktops have, serves where no StatusNotifierItem
+// host is: the tray asks it to dock its icon, and runs.
+TEST_F(TraySession, AnXEmbedTrayServesAsWell) {
+  watcher_.reset();
+  Display* x = XOpenDisplay(xvfb_.Display().c_str());
+  ASSERT_NE(x, nullptr);
+  const Window tray =
+      XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(x, XInternAtom(x, "_NET_SYSTEM_TRAY_S0", False), tray,
+                     CurrentTime);
+  XSync(x, False);
+  const Atom opcode = XInternAtom(x, "_NET_SYSTEM_TRAY_OPCODE", False);
+
+  QProcess& program = Start({"tray"}, "");
+  ASSERT_TRUE(program.waitForStarted());
+  bool docked = false;
+  WaitUntil(
+      [&] {
+        while (!docked && XPending(x) > 0) {
+          XEvent event;
+          XNextEvent(x, &event);
+          // SYSTEM_TRAY_REQUEST_DOCK is opcode 0, with the icon's window.
+          docked = event.type == ClientMessage &&
+                   event.xclient.message_type == opcode &&
+                   event.xclient.data.l[1] == 0 && event.xclient.data.l[2] != 0;
+        }
+        return docked;
+      },
+      20s);
+  EXPECT_TRUE(docked) << program.readAllStandardError().toStdString();
+  EXPECT_EQ(program.state(), QProcess::Running);
+  XCloseDisplay(x);
+}
+
 // Without a tray on the desktop: no StatusNotifierItem watcher, no XEmbed
 // tray, on X or without a display.
 TEST_F(TraySession, NoTrayHostSaysSoAndExits1) {
@@ -263,4 +297,3 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
-
