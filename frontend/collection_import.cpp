@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "bangumi/user_collection.h"
-#include "frontend/subject_pin.h"
+#include "check/source_check.h"
 #include "frontend/watch_progress.h"
 #include "text/inert_text.h"
 

@@ -21,6 +21,7 @@ struct PinOutcome {
     kNotASeries,    // the subject is neither anime nor live action
     kFailed,        // Bangumi could not be asked, or answered an error
     kWatchList,     // the watch list could not be used
+    kNotListed,     // unpinning a title the list does not hold
   };
   Kind kind = Kind::kFailed;
   // kPinned: what was done, one line each ("已加入追剧列表：X",
@@ -38,12 +39,9 @@ PinOutcome PinTitle(const WatchListFile& file, const std::string& title,
                     const std::string& reference,
                     const bangumi::Settings& settings);
 
-// What a failed Bangumi request says (BangumiFailure), on one line.
-std::string BangumiFailureLine(const bangumi::LookUp& found,
-                               std::string_view base);
-
-// Takes the pin away; "已取消关联：X", "没有关联 Bangumi 条目：X" or
-// "不在追剧列表中：X" in message, kWatchList on a file error.
+// Takes the pin away: kPinned with "已取消关联：X" or "没有关联 Bangumi
+// 条目：X", kNotListed with "不在追剧列表中：X" (and the file neither
+// created nor changed), kWatchList on a file error.
 PinOutcome UnpinTitle(const WatchListFile& file, const std::string& title);
 
 }  // namespace tvcheck

@@ -30,16 +30,14 @@ using namespace std::chrono;
 // Twelve aired main episodes numbered from first on, listed out of order,
 // with a special before them that never counts.
 StandInSubject Half(long long id, const std::string& nameCn, int first) {
-  StandInSubject subject = testing::StandInSeries(id, nameCn, "Half", 12, 12,
-                                                  2024y / April / 6);
+  StandInSubject subject =
+      testing::StandInSeries(id, nameCn, "Half", 12, 12, 2024y / April / 6);
   for (auto& episode : subject.episodes) episode.sort += first - 1;
   std::mt19937 shuffle(static_cast<unsigned>(id));
   std::shuffle(subject.episodes.begin(), subject.episodes.end(), shuffle);
-  subject.episodes.insert(subject.episodes.begin(),
-                          {.id = id * 10000 + 99,
-                           .type = 1,
-                           .sort = 0.5,
-                           .airdate = "2024-03-30"});
+  subject.episodes.insert(
+      subject.episodes.begin(),
+      {.id = id * 10000 + 99, .type = 1, .sort = 0.5, .airdate = "2024-03-30"});
   return subject;
 }
 
@@ -62,16 +60,15 @@ struct NumberRow {
   long long seen;
 };
 
-class ImportNumberTableTest
-    : public ImportNumbersTest,
-      public ::testing::WithParamInterface<NumberRow> {};
+class ImportNumberTableTest : public ImportNumbersTest,
+                              public ::testing::WithParamInterface<NumberRow> {
+};
 
 TEST_P(ImportNumberTableTest, CountBecomesTheEpisodeReached) {
   const NumberRow& row = GetParam();
   bangumi_.SetSubjects({Half(7, "半季", row.firstEpisode)});
-  bangumi_.SetUsers(
-      {StandInUser{"fan", {StandInCollected{.subjectId = 7,
-                                            .epStatus = row.epStatus}}}});
+  bangumi_.SetUsers({StandInUser{
+      "fan", {StandInCollected{.subjectId = 7, .epStatus = row.epStatus}}}});
   const ProgramRun run = Import();
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const QJsonObject entry = StoredEntries().at(0).toObject();
@@ -99,8 +96,8 @@ TEST_F(ImportNumbersTest, ASecondHalfWatchedToTheLatestHasNoneWaiting) {
     if (episode.sort > 20) episode.airdate = "2099-01-01";
   }
   bangumi_.SetSubjects({half});
-  bangumi_.SetUsers({StandInUser{
-      "fan", {StandInCollected{.subjectId = 7, .epStatus = 8}}}});
+  bangumi_.SetUsers(
+      {StandInUser{"fan", {StandInCollected{.subjectId = 7, .epStatus = 8}}}});
   ASSERT_EQ(Import().exitCode, 0);
   ASSERT_EQ(Tvcheck({"watch", "run", "--interval", "0"}).exitCode, 0);
   EXPECT_THAT(Tvcheck({"watch", "list"}).out,
@@ -136,9 +133,9 @@ TEST_F(ImportNumbersTest, SubjectsOfOneNameNeverShareAnEntry) {
                      Text(entry.value("subjectId")) + " " +
                      Text(entry.value("seen")));
   }
-  EXPECT_THAT(stored, ElementsAre("同名剧 810001 null", "Half 810003 2",
-                                  "Same Name 810004 5",
-                                  "同名剧（810005） 810005 0"));
+  EXPECT_THAT(stored,
+              ElementsAre("同名剧 810001 null", "Half 810003 2",
+                          "Same Name 810004 5", "同名剧（810005） 810005 0"));
 
   // Again: each subject finds its own entry.
   const ProgramRun again = Import();
@@ -149,8 +146,8 @@ TEST_F(ImportNumbersTest, SubjectsOfOneNameNeverShareAnEntry) {
 // Episodes that cannot be read fail the whole import: the file is as it was.
 TEST_F(ImportNumbersTest, UnreadableEpisodesLeaveTheFileAsItWas) {
   bangumi_.SetSubjects({Half(7, "半季", 13)});
-  bangumi_.SetUsers({StandInUser{
-      "fan", {StandInCollected{.subjectId = 7, .epStatus = 8}}}});
+  bangumi_.SetUsers(
+      {StandInUser{"fan", {StandInCollected{.subjectId = 7, .epStatus = 8}}}});
   bangumi_.SetQuirks({.episodeStatus = 503});
   WriteList({QJsonObject{{"title", "海贼王"}, {"seen", 3}}});
   const QByteArray before = FileBytes();
@@ -164,8 +161,7 @@ TEST_F(ImportNumbersTest, UnreadableEpisodesLeaveTheFileAsItWas) {
 // A user name keeps RFC 3986's unreserved characters in the path.
 TEST_F(ImportNumbersTest, AUserNameKeepsItsUnreservedCharacters) {
   bangumi_.SetUsers({StandInUser{"heldout_fan~1", {}}});
-  ASSERT_EQ(Tvcheck({"watch", "import", "--bangumi", "heldout_fan~1"})
-                .exitCode,
+  ASSERT_EQ(Tvcheck({"watch", "import", "--bangumi", "heldout_fan~1"}).exitCode,
             0);
   EXPECT_EQ(BangumiRequestsFrom(0).at(0),
             "GET /v0/users/heldout_fan~1/collections?subject_type=2&type=3&"

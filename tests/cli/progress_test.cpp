@@ -74,15 +74,14 @@ class ProgressTest : public testing::CliWithBothSources {
 struct ProgressRow {
   const char* name;
   std::string day;
-  std::string label;             // the result shown
+  std::string label;              // the result shown
   std::optional<long long> seen;  // none: never said
-  std::string column;            // the line's last column; "" for none
-  std::string unseen;            // JSON
+  std::string column;             // the line's last column; "" for none
+  std::string unseen;             // JSON
 };
 
-class ProgressTableTest
-    : public ProgressTest,
-      public ::testing::WithParamInterface<ProgressRow> {};
+class ProgressTableTest : public ProgressTest,
+                          public ::testing::WithParamInterface<ProgressRow> {};
 
 TEST_P(ProgressTableTest, CountsByEpisodeNumbers) {
   const ProgressRow& row = GetParam();
@@ -109,23 +108,22 @@ TEST_P(ProgressTableTest, CountsByEpisodeNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ProgressTableTest,
-    ::testing::Values(
-        ProgressRow{"AiringSeen15", "2024-05-20", "更新至：第18集", 15,
-                    "未看 3 集", "3"},
-        ProgressRow{"AiringSeen20", "2024-05-20", "更新至：第18集", 20,
-                    "已看完", "0"},
-        ProgressRow{"AiringSeen23", "2024-05-20", "更新至：第18集", 23,
-                    "已看完", "0"},
-        ProgressRow{"AiringNeverSaid", "2024-05-20", "更新至：第18集",
-                    std::nullopt, "", "null"},
-        ProgressRow{"FinishedSeen15", "2024-09-20", "已完结：全12集", 15,
-                    "未看 9 集", "9"},
-        ProgressRow{"FinishedSeen20", "2024-09-20", "已完结：全12集", 20,
-                    "未看 4 集", "4"},
-        ProgressRow{"FinishedSeen23", "2024-09-20", "已完结：全12集", 23,
-                    "未看 1 集", "1"},
-        ProgressRow{"FinishedNeverSaid", "2024-09-20", "已完结：全12集",
-                    std::nullopt, "", "null"}),
+    ::testing::Values(ProgressRow{"AiringSeen15", "2024-05-20",
+                                  "更新至：第18集", 15, "未看 3 集", "3"},
+                      ProgressRow{"AiringSeen20", "2024-05-20",
+                                  "更新至：第18集", 20, "已看完", "0"},
+                      ProgressRow{"AiringSeen23", "2024-05-20",
+                                  "更新至：第18集", 23, "已看完", "0"},
+                      ProgressRow{"AiringNeverSaid", "2024-05-20",
+                                  "更新至：第18集", std::nullopt, "", "null"},
+                      ProgressRow{"FinishedSeen15", "2024-09-20",
+                                  "已完结：全12集", 15, "未看 9 集", "9"},
+                      ProgressRow{"FinishedSeen20", "2024-09-20",
+                                  "已完结：全12集", 20, "未看 4 集", "4"},
+                      ProgressRow{"FinishedSeen23", "2024-09-20",
+                                  "已完结：全12集", 23, "未看 1 集", "1"},
+                      ProgressRow{"FinishedNeverSaid", "2024-09-20",
+                                  "已完结：全12集", std::nullopt, "", "null"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Up to the latest: on the earlier day 23 stays 23; once finished, the

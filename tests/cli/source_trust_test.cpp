@@ -476,7 +476,24 @@ TEST_F(TrustTest, WatchPinAndUnpin) {
   EXPECT_TRUE(Stored().value("subjectId").isNull());
   EXPECT_EQ(Tvcheck({"watch", "unpin", "芙莉莲"}).out,
             "没有关联 Bangumi 条目：芙莉莲\n");
-  EXPECT_EQ(Tvcheck({"watch", "unpin", "别的"}).out, "不在追剧列表中：别的\n");
+  // A title the list does not hold is a usage error, and the file is left
+  // alone: here as it was, and never created where there was none.
+  const QByteArray before = [&] {
+    QFile file(ListPath());
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+  }();
+  run = Tvcheck({"watch", "unpin", "别的\x1b]0;x\x07"});
+  EXPECT_EQ(run.exitCode, 64);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "tvcheck: 不在追剧列表中：别的 ]0;x \n");
+  QFile file(ListPath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  file.close();
+  ASSERT_TRUE(QFile::remove(ListPath()));
+  EXPECT_EQ(Tvcheck({"watch", "unpin", "别的"}).exitCode, 64);
+  EXPECT_FALSE(QFile::exists(ListPath()));
 }
 
 // A pinned subject merged into another since: its redirect is followed and
