@@ -19,7 +19,7 @@ std::span<const CommandInfo> Commands() {
       CheckTitlesCommand(), WatchAddCommand(),   WatchRemoveCommand(),
       WatchListCommand(),   WatchRunCommand(),   WatchCalendarCommand(),
       WatchPinCommand(),    WatchUnpinCommand(), WatchSeenCommand(),
-      WatchImportCommand(),
+      WatchImportCommand(), TrayCommand(),
   };
   return kCommands;
 }

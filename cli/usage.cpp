@@ -67,6 +67,9 @@ constexpr std::string_view kHelpAfterLists = R"(
   [check]
   sources=search,bangumi   先问网页搜索，再问 Bangumi（默认）
   sources=search           只用网页搜索
+以及 tvcheck tray 检测追剧列表的间隔（整数加 m、h 或 d，至少 30m）：
+  [watch]
+  interval=6h              每 6 小时检测一次（默认）
 
 退出状态：
   0   每个剧名都检测到了结果（剧集卡片，或 Bangumi 的回答）
@@ -126,8 +129,12 @@ std::string UsageLine() {
     groupsDone.push_back(first);
     const std::vector<std::string_view> subs = SubcommandsOf(first);
     if (subs.empty()) {
-      usage += std::string(info.words) + " " + OptionsInUsage(info) +
-               std::string(kTitlesInUsage) + " | ";
+      usage +=
+          std::string(info.words) +
+          (info.titles == Titles::kNone
+               ? std::string()
+               : " " + OptionsInUsage(info) + std::string(kTitlesInUsage)) +
+          " | ";
       continue;
     }
     usage += std::string(first) + " ";

@@ -17,7 +17,7 @@
 #include "frontend/sequel_news.h"
 #include "frontend/title_check.h"
 #include "frontend/watch_list_file.h"
-#include "frontend/watch_progress.h"
+#include "frontend/watch_news.h"
 #include "frontend/watch_run.h"
 #include "text/inert_text.h"
 
@@ -57,27 +57,10 @@ class ProgressLine {
   static inline QtMessageHandler before_ = nullptr;
 };
 
-// The result with the episodes that wait, what changed, and Bangumi as its
-// source when it was.
-std::string NotificationBody(const WatchRunItem& item) {
-  std::string body = ShownText(item.result);
-  if (item.unseen.value_or(0) > 0) {
-    body += "（" + UnseenText(item.unseen) + "）";
-  }
-  body += "\n" + item.change;
-  const AnswerDetails& details = item.result.details;
-  if (details.source == Source::kBangumi) {
-    body += "\n" + SourceDescription(details);
-  }
-  return body;
-}
-
 // Shows a notification; says once on stderr when it could not be shown.
 // Whether it was shown.
-bool NotifyOrWarn(const std::string& summary, const std::string& body,
-                  bool& warned) {
-  const std::optional<QString> failed =
-      Notify(QString::fromStdString(summary), QString::fromStdString(body));
+bool NotifyOrWarn(const QString& summary, const QString& body, bool& warned) {
+  const std::optional<QString> failed = Notify(summary, body);
   if (failed && !warned) {
     warned = true;
     Print(stderr,
@@ -91,8 +74,12 @@ bool NotifyOrWarn(const std::string& summary, const std::string& body,
 void TellSequel(const WatchListFile& file, const WatchRunItem& item,
                 bool& warned) {
   const SubjectInfo& sequel = *item.untoldSequel;
-  const std::string news = SequelNews(item.result.title, sequel);
-  if (!NotifyOrWarn(news, news + "\n" + sequel.url, warned)) return;
+  const std::string& title = item.result.title;
+  if (!NotifyOrWarn(QString::fromStdString(SequelNews(title, sequel)),
+                    QString::fromStdString(SequelNewsBody(title, sequel)),
+                    warned)) {
+    return;
+  }
   if (const auto error = MarkSequelTold(file, item.result.title, sequel.id)) {
     Print(stderr, "tvcheck: 警告：" + error->message.toStdString() + "\n");
   }
@@ -110,6 +97,9 @@ int Run(const Arguments& args, const Services& services) {
   TitleChecker checker(plan);
   WatchRunHooks hooks = CheckingHooks(checker, args.intervalSeconds);
   if (progress) hooks.progress = &ProgressLine::Show;
+  hooks.waiting = [] {
+    Print(stderr, "tvcheck: 另一个检测正在检测追剧列表，等它结束后开始\n");
+  };
   hooks.done = [&](const WatchRunItem& item) {
     ++reported;
     // Erased before the result line is printed.
@@ -131,8 +121,7 @@ int Run(const Arguments& args, const Services& services) {
       Print(stdout, ResultLine(item.result, item.change));
     }
     if (args.notify && item.news) {
-      NotifyOrWarn(item.result.title, NotificationBody(item),
-                   warnedAboutNotifications);
+      NotifyOrWarn(NewsSummary(item), NewsBody(item), warnedAboutNotifications);
     }
     if (args.notify && item.untoldSequel) {
       TellSequel(file, item, warnedAboutNotifications);

@@ -23,6 +23,11 @@ std::string SequelNews(const std::string& title, const SubjectInfo& sequel) {
          InertText(SequelName(sequel)) + "》";
 }
 
+std::string SequelNewsBody(const std::string& title,
+                           const SubjectInfo& sequel) {
+  return SequelNews(title, sequel) + "\n" + sequel.url;
+}
+
 std::optional<WatchListError> MarkSequelTold(const WatchListFile& file,
                                              const std::string& title,
                                              long long sequelId) {

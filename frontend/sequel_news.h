@@ -24,6 +24,9 @@ std::string SequelText(const WatchEntry& entry);
 // The news of a sequel: "《X》有续集：《Y》", X the entry's title and Y the
 // sequel's name, both made inert.
 std::string SequelNews(const std::string& title, const SubjectInfo& sequel);
+// A notification's body for it: the news, and the sequel's page on a line of
+// its own.
+std::string SequelNewsBody(const std::string& title, const SubjectInfo& sequel);
 
 // Records that a notification told of the sequel sequelId of the entry
 // titled title, if the entry still knows that sequel; a file error

@@ -14,6 +14,7 @@
 #include "frontend/watch_list_file.h"
 #include "frontend/watch_progress.h"
 #include "frontend/watch_record.h"
+#include "frontend/watch_run_lock.h"
 
 namespace tvcheck {
 namespace {
@@ -78,6 +79,8 @@ std::optional<WatchListError> Save(const WatchListFile& file,
 std::optional<WatchListError> RunOver(
     const WatchListFile& file, const WatchRunHooks& hooks,
     const std::function<bool(const WatchEntry&)>& wanted) {
+  WatchRunLock runLock(file.Path());
+  if (!runLock.Acquire(hooks.waiting, hooks.stopped)) return std::nullopt;
   auto read = file.Read();
   if (auto* error = std::get_if<WatchListError>(&read)) return *error;
   std::vector<WatchEntry> entries;
@@ -88,6 +91,7 @@ std::optional<WatchListError> RunOver(
   std::vector<Checked> pending;
   auto lastSave = std::chrono::steady_clock::now();
   for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (hooks.stopped && hooks.stopped()) break;
     const WatchEntry& entry = entries[i];
     if (i > 0 && hooks.pause) hooks.pause();
     if (hooks.progress) hooks.progress(i + 1, entries.size(), entry.title);
@@ -107,7 +111,7 @@ std::optional<WatchListError> RunOver(
       lastSave = now;
     }
   }
-  return std::nullopt;
+  return Save(file, pending, hooks);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ _tvcheck()
     $split && return
 
     if ((cword == 1)); then
-        COMPREPLY=($(compgen -W 'check watch --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W 'check watch tray --help --version' -- "$cur"))
         return
     fi
     local command=${words[1]} first=2
@@ -87,7 +87,7 @@ _tvcheck()
         'watch list') options='--json --unseen' ;;
         'watch run') options='--notify --json --interval' ;;
         'watch import') options='--bangumi' ;;
-        'watch add' | 'watch remove' | 'watch calendar' | 'watch pin' | 'watch unpin' | 'watch seen')
+        'watch add' | 'watch remove' | 'watch calendar' | 'watch pin' | 'watch unpin' | 'watch seen' | tray)
             options= ;;
         *) return ;;
     esac

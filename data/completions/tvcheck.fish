@@ -7,8 +7,8 @@
 function __tvcheck_command
     set -l words (commandline -opc)
     switch "$words[2]"
-        case check
-            echo check
+        case check tray
+            echo $words[2]
         case watch
             if set -q words[3]
                 echo "watch $words[3]"
@@ -57,8 +57,9 @@ end
 complete -c tvcheck -f
 complete -c tvcheck -n '__tvcheck_is ""' -a check -d 检测剧名
 complete -c tvcheck -n '__tvcheck_is ""' -a watch -d 追剧列表
+complete -c tvcheck -n '__tvcheck_is ""' -a tray -d 常驻系统托盘
 complete -c tvcheck -n '__tvcheck_is ""' -s V -l version -d 显示版本并退出
-complete -c tvcheck -n '__tvcheck_is ""; or __tvcheck_option_of check "watch add" "watch remove" "watch list" "watch run" "watch calendar" "watch pin" "watch unpin" "watch seen" "watch import"' \
+complete -c tvcheck -n '__tvcheck_is ""; or __tvcheck_option_of check tray "watch add" "watch remove" "watch list" "watch run" "watch calendar" "watch pin" "watch unpin" "watch seen" "watch import"' \
     -s h -l help -d 显示帮助并退出
 
 complete -c tvcheck -n '__tvcheck_is watch' -a add -d 加入追剧列表
