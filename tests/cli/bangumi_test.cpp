@@ -408,8 +408,10 @@ TEST_F(BangumiCliTest, APinnedSubjectIsAskedDirectlyAndMayBeEditedByHand) {
   run = Tvcheck({"watch", "run"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, std::string(kFrieren) + "\t已完结：全25集\t已完结\n");
+  // Finished: its relations are asked for a sequel too.
   EXPECT_THAT(BangumiRequestsFrom(seen),
-              ElementsAre("GET /v0/subjects/8", EpisodesOf(8)));
+              ElementsAre("GET /v0/subjects/8", EpisodesOf(8),
+                          "GET /v0/subjects/8/subjects"));
   entry = StoredEntries().at(0).toObject();
   EXPECT_EQ(Text(entry.value("subjectId")), "8");
   EXPECT_EQ(Text(entry.value("nextEpisode")), "null");
@@ -417,8 +419,8 @@ TEST_F(BangumiCliTest, APinnedSubjectIsAskedDirectlyAndMayBeEditedByHand) {
 }
 
 // A run's requests to Bangumi share one connection: each pinned entry asks
-// for its subject and its episodes, six requests, and the stand-in accepts
-// one connection for them all.
+// for its subject and its episodes, the finished one for its relations too,
+// seven requests, and the stand-in accepts one connection for them all.
 TEST_F(BangumiCliTest, AWatchRunAsksBangumiOverOneConnection) {
   WriteList({QJsonObject{{"title", kFrieren}, {"subjectId", 400602}},
              QJsonObject{{"title", kGeass}, {"subjectId", 8}},
@@ -428,7 +430,8 @@ TEST_F(BangumiCliTest, AWatchRunAsksBangumiOverOneConnection) {
   EXPECT_THAT(BangumiRequestsFrom(0),
               ElementsAre("GET /v0/subjects/400602", EpisodesOf(400602),
                           "GET /v0/subjects/8", EpisodesOf(8),
-                          "GET /v0/subjects/9", EpisodesOf(9)));
+                          "GET /v0/subjects/8/subjects", "GET /v0/subjects/9",
+                          EpisodesOf(9)));
   EXPECT_EQ(bangumi_.Connections(), 1);
 }
 

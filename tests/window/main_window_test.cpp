@@ -750,13 +750,15 @@ TEST_F(ListWindowTest, ContextMenuChecksAndRemovesTheSelection) {
                                 {"移出追剧列表", false},
                                 {"看到最新一集", false},
                                 {"看到第…集", false},
-                                {"关联 Bangumi 条目…", false}}));
+                                {"关联 Bangumi 条目…", false},
+                                {"追续集", false}}));
   Select({"乙"});
   EXPECT_EQ(menuShown(), (Shown{{"检测", true},
                                 {"移出追剧列表", true},
                                 {"看到最新一集", true},
                                 {"看到第…集", true},
-                                {"关联 Bangumi 条目…", true}}));
+                                {"关联 Bangumi 条目…", true},
+                                {"追续集", false}}));
 
   TriggerInList("RemoveSelectedAction");
   EXPECT_EQ(StoredTitles(), (std::vector<std::string>{"甲", "丙"}));
