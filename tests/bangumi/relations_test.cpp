@@ -2,8 +2,6 @@
 // read, every departure in a field used said with its place, the sequel
 // picked by relation and type, and the request made under the session's
 // rules against the loopback stand-in, failures included.
-#include "bangumi/sequel.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "bangumi/sequel.h"
 #include "tests/support/bangumi_stand_in.h"
-#include "tests/support/scripted_server.h"
 
 namespace tvcheck::bangumi {
 namespace {
