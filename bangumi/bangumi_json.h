@@ -33,6 +33,12 @@ struct EpisodePage {
   std::vector<Episode> episodes;
 };
 
+// The user a token belongs to.
+struct User {
+  std::string username;
+  std::string nickname;
+};
+
 struct CollectionPage {
   long long total = 0;
   std::vector<CollectedSubject> items;
@@ -55,6 +61,9 @@ JsonRead<EpisodePage> ReadEpisodePage(std::string_view json);
 // missing or null ep_status is 0, a missing or null name or name_cn is "",
 // but a subject with neither name cannot be listed and is an error.
 JsonRead<CollectionPage> ReadCollectionPage(std::string_view json);
+
+// GET /v0/me answers the user the token belongs to.
+JsonRead<User> ReadUser(std::string_view json);
 
 // The title and description of an error body ("Not Found: ..."), or "" when
 // the body is not one.

@@ -27,6 +27,9 @@ struct Settings {
   // YYYY-MM-DD, the date in China Standard Time that counts as today; ""
   // means the date now (ChinaDate).
   std::string today;
+  // A personal access token, sent as "Authorization: Bearer …" when not
+  // empty.
+  std::string token;
   // How a wait that the server asks for (Retry-After) is waited.
   std::function<void(std::chrono::seconds)> sleep =
       [](std::chrono::seconds wait) { std::this_thread::sleep_for(wait); };

@@ -41,6 +41,9 @@ class Session {
     request.method = std::string(method);
     request.userAgent = settings_.userAgent;
     request.headerLines = {"Accept: application/json"};
+    if (!settings_.token.empty()) {
+      request.headerLines.push_back("Authorization: Bearer " + settings_.token);
+    }
     if (!body.empty()) {
       request.body = std::move(body);
       request.headerLines.push_back("Content-Type: application/json");

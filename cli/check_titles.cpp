@@ -16,12 +16,13 @@ constexpr Option kOptions[] = {Option::kJson, Option::kInterval,
                                Option::kSource};
 
 int Run(const Arguments& args, const Services& services) {
-  const SourcePlan plan = PlanFor(args, services);
+  const std::optional<SourcePlan> plan = PlanFor(args, services);
+  if (!plan) return kExitUsage;
   TitleSource titles(args);
   bool anyNoCard = false;
   bool anyFailed = false;
   bool first = true;
-  TitleChecker checker(plan);
+  TitleChecker checker(*plan);
   while (const std::optional<std::string> title = titles.Next()) {
     if (!first && checker.NextAsks()) {
       PauseBetweenRequests(args.intervalSeconds);

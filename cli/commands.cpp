@@ -19,7 +19,7 @@ std::span<const CommandInfo> Commands() {
       CheckCommand(),       WatchAddCommand(),   WatchRemoveCommand(),
       WatchListCommand(),   WatchRunCommand(),   WatchCalendarCommand(),
       WatchPinCommand(),    WatchUnpinCommand(), WatchSeenCommand(),
-      WatchImportCommand(),
+      WatchImportCommand(), LoginCommand(),      LogoutCommand(),
   };
   return kCommands;
 }

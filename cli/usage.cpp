@@ -12,6 +12,7 @@ constexpr std::string_view kTitlesInUsage = "剧名…";
 constexpr std::string_view kTitleInUsage = "剧名";
 constexpr std::string_view kSubjectInUsage = "条目";
 constexpr std::string_view kEpisodeInUsage = "集数";
+constexpr std::string_view kServiceInUsage = "服务";
 
 }  // namespace
 
@@ -103,6 +104,12 @@ std::vector<std::string> SynopsisLines() {
         lines.push_back(start + "[--] " + std::string(kTitleInUsage) + " " +
                         std::string(kSubjectInUsage));
         break;
+      case Titles::kService:
+        lines.push_back(start + std::string(kServiceInUsage));
+        break;
+      case Titles::kServiceIfAny:
+        lines.push_back(start + "[" + std::string(kServiceInUsage) + "]");
+        break;
       case Titles::kNone:
         lines.push_back(start.substr(0, start.size() - 1));
         break;
@@ -126,8 +133,12 @@ std::string UsageLine() {
     groupsDone.push_back(first);
     const std::vector<std::string_view> subs = SubcommandsOf(first);
     if (subs.empty()) {
+      const std::string_view taken = info.titles == Titles::kService ? "服务"
+                                     : info.titles == Titles::kServiceIfAny
+                                         ? "[服务]"
+                                         : kTitlesInUsage;
       usage += std::string(info.words) + " " + OptionsInUsage(info) +
-               std::string(kTitlesInUsage) + " | ";
+               std::string(taken) + " | ";
       continue;
     }
     usage += std::string(first) + " ";

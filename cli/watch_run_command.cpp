@@ -51,8 +51,8 @@ class ProgressLine {
   static inline QtMessageHandler before_ = nullptr;
 };
 
-// The result with the episodes that wait, what changed, and Bangumi as its
-// source when it was.
+// The result with the episodes that wait, what changed, and Bangumi or TMDB
+// as its source when it was.
 std::string NotificationBody(const WatchRunItem& item) {
   std::string body = ShownText(item.result);
   const std::optional<long long> unseen =
@@ -60,21 +60,22 @@ std::string NotificationBody(const WatchRunItem& item) {
   if (unseen.value_or(0) > 0) body += "（" + UnseenText(unseen) + "）";
   body += "\n" + item.change;
   const AnswerDetails& details = item.result.details;
-  if (details.source == Source::kBangumi) {
+  if (details.source && *details.source != Source::kSearch) {
     body += "\n" + SourceDescription(details);
   }
   return body;
 }
 
 int Run(const Arguments& args, const Services& services) {
-  const SourcePlan plan = PlanFor(args, services);
+  const std::optional<SourcePlan> plan = PlanFor(args, services);
+  if (!plan) return kExitUsage;
   std::optional<ProgressLine> progress;
   if (isatty(STDERR_FILENO) == 1) progress.emplace();
   bool anyNoCard = false;
   bool anyFailed = false;
   bool warnedAboutNotifications = false;
   std::size_t reported = 0;
-  TitleChecker checker(plan);
+  TitleChecker checker(*plan);
   WatchRunHooks hooks = CheckingHooks(checker, args.intervalSeconds);
   if (progress) hooks.progress = &ProgressLine::Show;
   hooks.done = [&](const WatchRunItem& item) {

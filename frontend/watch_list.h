@@ -32,13 +32,17 @@ struct WatchEntry {
   // The Bangumi subject the title was pinned to the first time Bangumi
   // answered for it; later checks ask that subject alone.
   std::optional<long long> subjectId;
+  // The TMDB series it was pinned to instead: later checks ask TMDB alone,
+  // for that series. An entry holds one source's pin at a time.
+  std::optional<long long> tmdbId;
   // Episodes the user has watched, as they said (0: none yet); nothing when
   // they never said.
   std::optional<long long> seen;
   // Whether a Bangumi answer's episode numbers are Bangumi's own (sort);
   // an older answer numbered them otherwise.
   bool sortNumbering = false;
-  // The subjects Bangumi offered when the last check found no series.
+  // The subjects Bangumi and TMDB offered when the last check found no
+  // series.
   std::vector<SubjectInfo> candidates;
   QJsonObject fields;  // the entry as read, unknown keys included
 };

@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 #include <utility>
 
 #include "bangumi/subject.h"
 #include "check/source_check.h"
 #include "frontend/json_text.h"
 #include "text/entity_id.h"
+#include "tmdb/series.h"
 
 namespace tvcheck {
 namespace {
@@ -30,6 +32,7 @@ const QString kLastCheckedKey = QStringLiteral("lastChecked");
 const QString kLastChangedKey = QStringLiteral("lastChanged");
 const QString kSourceKey = QStringLiteral("source");
 const QString kSubjectIdKey = QStringLiteral("subjectId");
+const QString kTmdbIdKey = QStringLiteral("tmdbId");
 const QString kSeenKey = QStringLiteral("seen");
 const QString kNextEpisodeKey = QStringLiteral("nextEpisode");
 const QString kNextAirDateKey = QStringLiteral("nextAirDate");
@@ -113,6 +116,38 @@ std::optional<long long> WholeNumber(const QJsonValue& value, double low) {
   return static_cast<long long>(number);
 }
 
+// The candidates the entry's last check offered, or what is wrong with them.
+// An item that names no id is passed over.
+std::optional<QString> ParseCandidates(WatchEntry& entry, qsizetype index) {
+  const QJsonValue candidates = entry.fields.value(kCandidatesKey);
+  if (candidates.isArray()) {
+    for (const QJsonValue& item : candidates.toArray()) {
+      const QJsonObject object = item.toObject();
+      const double given = object.value(QStringLiteral("id")).toDouble(0);
+      if (given < 1 || given > static_cast<double>(kMaxEntityId) ||
+          given != static_cast<double>(static_cast<long long>(given))) {
+        continue;
+      }
+      const auto number = static_cast<long long>(given);
+      const bool tmdb =
+          object.value(QStringLiteral("source")) == QStringLiteral("tmdb");
+      entry.candidates.push_back(
+          {.id = number,
+           .name =
+               object.value(QStringLiteral("name")).toString().toStdString(),
+           .nameCn =
+               object.value(QStringLiteral("name_cn")).toString().toStdString(),
+           .url = tmdb ? tmdb::SeriesUrl(number) : bangumi::SubjectUrl(number),
+           .year =
+               object.value(QStringLiteral("year")).toString().toStdString(),
+           .source = tmdb ? Source::kTmdb : Source::kBangumi});
+    }
+  } else if (!candidates.isNull() && !candidates.isUndefined()) {
+    return EntryPlace(index, kCandidatesKey) + "应为数组或 null";
+  }
+  return std::nullopt;
+}
+
 // The source, the pinned subject and the next episode of the entry at
 // index, or what is wrong with them.
 std::optional<QString> ParseSourceFields(WatchEntry& entry, qsizetype index) {
@@ -125,14 +160,21 @@ std::optional<QString> ParseSourceFields(WatchEntry& entry, qsizetype index) {
   }
   if (!source.isNull() && !source.isUndefined() && !entry.source) {
     return EntryPlace(index, kSourceKey) +
-           "应为 null 或 \"search\"、\"bangumi\" 之一";
+           "应为 null 或 \"search\"、\"bangumi\"、\"tmdb\" 之一";
   }
-  const QJsonValue id = entry.fields.value(kSubjectIdKey);
-  entry.subjectId = WholeNumber(id, 1);
-  if (!id.isNull() && !id.isUndefined() && !entry.subjectId) {
-    return EntryPlace(index, kSubjectIdKey) +
-           "应为 null 或正整数（Bangumi 条目编号）";
+  for (const auto& [key, pin, what] :
+       {std::tuple{&kSubjectIdKey, &entry.subjectId, "Bangumi 条目编号"},
+        std::tuple{&kTmdbIdKey, &entry.tmdbId, "TMDB 剧集编号"}}) {
+    const QJsonValue id = entry.fields.value(*key);
+    *pin = WholeNumber(id, 1);
+    if (!id.isNull() && !id.isUndefined() && !*pin) {
+      return EntryPlace(index, *key) +
+             QStringLiteral("应为 null 或正整数（%1）").arg(what);
+    }
   }
+  // One source's pin at a time: TMDB's, written by hand beside Bangumi's,
+  // is the one asked.
+  if (entry.tmdbId) entry.subjectId.reset();
   for (const auto& [key, text] :
        {std::pair{&kNextEpisodeKey, &entry.nextEpisode},
         std::pair{&kNextAirDateKey, &entry.nextAirDate}}) {
@@ -155,36 +197,23 @@ std::optional<QString> ParseSourceFields(WatchEntry& entry, qsizetype index) {
     return EntryPlace(index, kSeenKey) +
            "应为 null 或不小于 0 的整数（已看集数）";
   }
-  const QJsonValue candidates = entry.fields.value(kCandidatesKey);
-  if (candidates.isArray()) {
-    for (const QJsonValue& item : candidates.toArray()) {
-      const QJsonObject object = item.toObject();
-      const double given = object.value(QStringLiteral("id")).toDouble(0);
-      if (given < 1 || given > static_cast<double>(kMaxEntityId) ||
-          given != static_cast<double>(static_cast<long long>(given))) {
-        continue;
-      }
-      const auto number = static_cast<long long>(given);
-      entry.candidates.push_back(
-          {number,
-           object.value(QStringLiteral("name")).toString().toStdString(),
-           object.value(QStringLiteral("name_cn")).toString().toStdString(),
-           bangumi::SubjectUrl(number)});
-    }
-  } else if (!candidates.isNull() && !candidates.isUndefined()) {
-    return EntryPlace(index, kCandidatesKey) + "应为数组或 null";
-  }
-  return std::nullopt;
+  return ParseCandidates(entry, index);
 }
 
 QJsonValue CandidatesValue(const std::vector<SubjectInfo>& candidates) {
   if (candidates.empty()) return QJsonValue::Null;
   QJsonArray array;
   for (const SubjectInfo& candidate : candidates) {
-    array.append(QJsonObject{
+    QJsonObject object{
         {QStringLiteral("id"), static_cast<qint64>(candidate.id)},
         {QStringLiteral("name"), QString::fromStdString(candidate.name)},
-        {QStringLiteral("name_cn"), QString::fromStdString(candidate.nameCn)}});
+        {QStringLiteral("name_cn"), QString::fromStdString(candidate.nameCn)}};
+    if (candidate.source == Source::kTmdb) {
+      object.insert(QStringLiteral("source"), QStringLiteral("tmdb"));
+      object.insert(QStringLiteral("year"),
+                    QString::fromStdString(candidate.year));
+    }
+    array.append(object);
   }
   return array;
 }
@@ -314,6 +343,13 @@ QByteArray SerializeWatchList(const WatchList& list) {
     object[kSubjectIdKey] =
         entry.subjectId ? QJsonValue(static_cast<qint64>(*entry.subjectId))
                         : QJsonValue(QJsonValue::Null);
+    // Written only once some entry was pinned there, so that a list that
+    // never met TMDB reads as it did.
+    if (entry.tmdbId) {
+      object[kTmdbIdKey] = static_cast<qint64>(*entry.tmdbId);
+    } else if (object.contains(kTmdbIdKey)) {
+      object[kTmdbIdKey] = QJsonValue::Null;
+    }
     object[kNextEpisodeKey] = TextOrNull(entry.nextEpisode);
     object[kNextAirDateKey] = TextOrNull(entry.nextAirDate);
     object[kNumberingKey] = entry.sortNumbering ? QJsonValue(kSortNumbering)

@@ -31,9 +31,10 @@ bool IsNews(const WatchEntry& stored, const TitleResult& result);
 // Records a result into the entry of its title, if that is still listed:
 // lastChecked becomes now (to the second) and, when DescribeChange sees a
 // change, lastChanged too, and the outcome and labels become the result's.
-// The first Bangumi answer pins the entry to its subject; when the check
-// asked the pinned subject askedPin and Bangumi answered with another (a
-// merged subject's redirect), the pin moves to it. A failed check records
+// The first Bangumi answer pins the entry to its subject, the first TMDB
+// answer to its series, when it has no pin; when the check asked the pinned
+// subject askedPin and Bangumi answered with another (a merged subject's
+// redirect), the pin moves to it. A failed check records
 // nothing. Returns the change text, "" for none.
 std::string RecordResult(WatchList& list, const TitleResult& result,
                          const QDateTime& now,

@@ -70,10 +70,12 @@ std::optional<WatchListError> RunOver(
   if (auto* error = std::get_if<WatchListError>(&read)) return *error;
   std::vector<std::string> titles;
   std::vector<std::optional<long long>> pins;
+  std::vector<std::optional<long long>> series;  // TMDB's pins
   for (const WatchEntry& entry : std::get<WatchList>(read).entries) {
     if (!wanted(entry)) continue;
     titles.push_back(entry.title);
     pins.push_back(entry.subjectId);
+    series.push_back(entry.tmdbId);
   }
 
   std::vector<Checked> pending;
@@ -82,7 +84,9 @@ std::optional<WatchListError> RunOver(
     if (i > 0 && hooks.pause) hooks.pause();
     if (hooks.progress) hooks.progress(i + 1, titles.size(), titles[i]);
     Checked checked;
-    checked.item.result = hooks.check(titles[i], pins[i]);
+    checked.item.result = series[i] && hooks.checkSeries
+                              ? hooks.checkSeries(titles[i], *series[i])
+                              : hooks.check(titles[i], pins[i]);
     checked.at = QDateTime::currentDateTimeUtc();
     checked.pin = pins[i];
     pending.push_back(std::move(checked));
@@ -104,6 +108,9 @@ WatchRunHooks CheckingHooks(TitleChecker& checker, double seconds) {
   hooks.check = [&checker](const std::string& title,
                            std::optional<long long> subjectId) {
     return checker.Check(title, subjectId);
+  };
+  hooks.checkSeries = [&checker](const std::string& title, long long tmdbId) {
+    return checker.Check(title, std::nullopt, tmdbId);
   };
   if (seconds > 0) {
     hooks.pause = [&checker, seconds] {

@@ -317,7 +317,8 @@ void WatchListWindow::PinSelected() {
   dialog.setWindowTitle(QStringLiteral("关联 Bangumi 条目"));
   dialog.setLabelText(
       QStringLiteral("“%1”的 Bangumi 条目（编号，或 https://bgm.tv/subject/"
-                     "编号 这样的地址）：")
+                     "编号 这样的地址）或 TMDB 剧集（tmdb:编号，或 "
+                     "https://www.themoviedb.org/tv/编号）：")
           .arg(Utf8(title)));
   if (!offered.isEmpty()) {
     dialog.setComboBoxItems(offered);
@@ -334,7 +335,7 @@ void WatchListWindow::PinSelected() {
   running_ = true;
   PinOutcome outcome;
   RunWhileBusy(*this, [&] {
-    outcome = PinTitle(WatchListFile(), title, reference, plan_.bangumi);
+    outcome = PinTitle(WatchListFile(), title, reference, plan_);
   });
   running_ = false;
   if (outcome.kind == PinOutcome::Kind::kPinned) {
