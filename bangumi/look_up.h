@@ -29,7 +29,7 @@ struct Settings {
   std::string today;
   // A personal access token, sent as "Authorization: Bearer …" when not
   // empty.
-  std::string token;
+  std::string token{};
   // How a wait that the server asks for (Retry-After) is waited.
   std::function<void(std::chrono::seconds)> sleep =
       [](std::chrono::seconds wait) { std::this_thread::sleep_for(wait); };

@@ -66,13 +66,18 @@ constexpr std::string_view kHelpAfterLists = R"(
 （默认 ~/.config/tvcheck/tvcheck.conf）决定检测时按什么顺序询问哪些来源，
 前一个没有结果时才问下一个：
   [check]
-  sources=search,bangumi   先问网页搜索，再问 Bangumi（默认）
-  sources=search           只用网页搜索
+  sources=search,bangumi,tmdb  先问网页搜索，再问 Bangumi，最后问 TMDB
+                               （默认；TMDB 只在 tvcheck login tmdb 之后）
+  sources=search               只用网页搜索
+
+服务的密钥（tvcheck login）保存在系统密钥库中，没有时保存在
+$XDG_CONFIG_HOME/tvcheck/credentials（仅本用户可读写）；环境变量
+TVCHECK_TMDB_TOKEN、TVCHECK_BANGUMI_TOKEN 不为空时优先。
 
 退出状态：
-  0   每个剧名都检测到了结果（剧集卡片，或 Bangumi 的回答）
-  1   有剧名没有检测到结果（既无剧集卡片也无 Bangumi 的回答），且没有
-      检测失败
+  0   每个剧名都检测到了结果（剧集卡片，或 Bangumi、TMDB 的回答）
+  1   有剧名没有检测到结果（既无剧集卡片也无其他来源的回答），且没有
+      检测失败；服务拒绝了 login 给出的密钥
   2   有检测失败：无法连接到搜索服务，搜索服务返回错误或要求安全验证
   3   追剧列表无法读取、写入或锁定
   64  命令行有误
@@ -158,7 +163,7 @@ std::string HelpText() {
   help +=
       "\n检测电视剧/"
       "动漫是否已完结，或更新至哪一集：向网页搜索询问剧名，从结果页"
-      "的剧集\n卡片中读出状态和集数；也可以询问 Bangumi。\n\n"
+      "的剧集\n卡片中读出状态和集数；也可以询问 Bangumi 和 TMDB。\n\n"
       "不带参数时打开窗口“电视/动漫检测更新”。\n\n命令：\n";
   for (const CommandInfo& info : Commands()) help += Row(info.words, info.help);
   help += "\n选项：\n";
