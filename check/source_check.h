@@ -35,7 +35,7 @@ struct SourcePlan {
   bangumi::Settings bangumi;
   // TMDB's key is the user's: without one (an empty value) TMDB cannot be
   // asked, and a check that must ask it says so.
-  tmdb::Settings tmdb;
+  tmdb::Settings tmdb{};
   // Whether the settings name TMDB among the sources, with a key or not: a
   // title pinned to a TMDB series is then asked there (and says to log in
   // when there is no key).
@@ -56,7 +56,7 @@ struct SourceCheckOptions {
   std::optional<long long> pinnedSubject;
   // The TMDB series this title was pinned to: TMDB alone is asked, for it
   // alone, since another source numbers the episodes otherwise.
-  std::optional<long long> pinnedSeries;
+  std::optional<long long> pinnedSeries{};
 };
 
 // The check of the title the view holds over the plan's sources, in order.

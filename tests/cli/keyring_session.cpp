@@ -140,14 +140,21 @@ class KeyringDaemon {
                   {"--unlock", "--components=secrets", "--foreground"});
     if (!daemon_.waitForStarted(10000)) return false;
     daemon_.write("tvcheck-test-password");
+    // The password reaches the daemon only once written out, and it reads
+    // until the end of its input.
+    daemon_.waitForBytesWritten(10000);
     daemon_.closeWriteChannel();
     for (int i = 0; i < 200; ++i) {
       if (QDBusConnection::sessionBus().interface()->isServiceRegistered(
               "org.freedesktop.secrets")) {
         return true;
       }
+      QCoreApplication::processEvents();
       QThread::msleep(50);
     }
+    std::fprintf(stderr, "gnome-keyring-daemon: state %d, exit %d: %s\n",
+                 static_cast<int>(daemon_.state()), daemon_.exitCode(),
+                 daemon_.readAllStandardOutput().constData());
     return false;
   }
   ~KeyringDaemon() {

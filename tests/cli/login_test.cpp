@@ -36,13 +36,19 @@ class LoginTest : public testing::CliWithTmdb {
     return config_.path() + QStringLiteral("/tvcheck/credentials");
   }
   std::string Token() const { return tmdb_.Keys().token; }
-  // Every run's output is kept, to be searched for keys at the end.
+  // Every run logs all it logs, and what it said is kept, to be searched
+  // for keys at the end; its standard error is given without the log.
   ProgramRun Run(const std::vector<std::string>& args,
                  const std::string& input = {}) {
     std::map<std::string, std::string> env = Env();
     env["QT_LOGGING_RULES"] = "tvcheck.*.debug=true";
     ProgramRun run = testing::RunProgramWith(args, env, input);
     said_ += run.out + run.err;
+    std::string err;
+    for (const std::string& line : testing::Lines(run.err)) {
+      if (!line.starts_with("tvcheck.")) err += line + "\n";
+    }
+    run.err = err;
     return run;
   }
   // Every file under the data and settings folders but the credentials

@@ -121,22 +121,22 @@ TEST_F(TmdbSourceTest, TmdbAloneWithoutAKeyIsAUsageError) {
 // with their first year (none for a series without a date).
 TEST_F(TmdbSourceTest, UnknownTitleOffersTmdbCandidates) {
   tmdb_.SetSeries({{.id = 1,
-                    .name = "狂飙!",
-                    .originalName = "Kuang Biao",
+                    .name = "狂飙突进",
+                    .originalName = "Kuang Biao Tu Jin",
                     .firstAirDate = "2023-01-14"},
                    {.id = 2, .name = "狂飙之后", .originalName = "狂飙之后"}});
   const ProgramRun run = Tvcheck({"check", "狂飙"});
   EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_EQ(
       run.out,
-      "狂飙\t请输入正确的电视剧/动漫名 TMDB 中相近的条目：《狂飙!》（2023）"
+      "狂飙\t请输入正确的电视剧/动漫名 TMDB 中相近的条目：《狂飙突进》（2023）"
       " https://www.themoviedb.org/tv/1、《狂飙之后》 "
       "https://www.themoviedb.org/tv/2\n");
   const ProgramRun json = Tvcheck({"check", "--json", "狂飙"});
   const QJsonArray sources = Json(json.out).value("sources").toArray();
   ASSERT_EQ(sources.size(), 3);
   EXPECT_EQ(Text(sources[2].toObject().value("candidates")),
-            R"([{"id":1,"name":"Kuang Biao","name_cn":"狂飙!",)"
+            R"([{"id":1,"name":"Kuang Biao Tu Jin","name_cn":"狂飙突进",)"
             R"("url":"https://www.themoviedb.org/tv/1"},)"
             R"({"id":2,"name":"狂飙之后","name_cn":"狂飙之后",)"
             R"("url":"https://www.themoviedb.org/tv/2"}])");

@@ -177,12 +177,55 @@ TEST(TmdbLookUpTest, NothingListensIsNoAnswerWithoutTheKey) {
   EXPECT_THAT(lookUp.reason, Not(HasSubstr(settings.key.value)));
 }
 
-// The shapes the live service gives beyond the recordings: a donghua with
-// more episodes announced than aired and a last_air_date older than its
-// last episode, a series not yet scheduled, a second season.
-TEST(TmdbLookUpTest, LiveShapesShowAsTheTableSays) {
+// The display table row by row, served in the shapes the live service
+// gives beyond the recordings: a single-season drama named after its
+// season, a donghua with more episodes announced than aired and a
+// last_air_date older than its last episode, a series not yet scheduled
+// (first_air_date ""), a second season, runtime and still_path null.
+TEST(TmdbLookUpTest, DisplayTableThroughTheStandIn) {
   const std::vector<TmdbSeries> series = {
-      {.id = 1,
+      Lychee(),
+      {.id = 2,
+       .name = "繁花",
+       .originalName = "繁花",
+       .firstAirDate = "2023-12-27",
+       .lastAirDate = "2024-01-09",
+       .status = "Ended",
+       .numberOfEpisodes = 30,
+       .last = TmdbEpisode{1, 30, "2024-01-09"},
+       .seasons = {{.number = 0, .episodeCount = 2},
+                   {.number = 1, .episodeCount = 30, .name = "繁花"}}},
+      {.id = 3,
+       .name = "取消的剧",
+       .originalName = "Canceled Show",
+       .firstAirDate = "2025-01-01",
+       .status = "Canceled",
+       .numberOfEpisodes = 22,
+       .last = TmdbEpisode{2, 10, "2025-05-01"},
+       .seasons = {{.number = 1, .episodeCount = 12},
+                   {.number = 2, .episodeCount = 10}}},
+      {.id = 4,
+       .name = "将播的剧",
+       .originalName = "将播的剧",
+       .firstAirDate = "2027-01-05",
+       .status = "Planned",
+       .numberOfEpisodes = 40,
+       .next = TmdbEpisode{1, 1, "2027-01-05"},
+       .seasons = {{.number = 1, .episodeCount = 40}}},
+      {.id = 5,
+       .name = "现在就出发 第三季",
+       .originalName = "现在就出发 第三季",
+       .status = "Planned"},
+      {.id = 6,
+       .name = "漫长的季节",
+       .originalName = "漫长的季节",
+       .firstAirDate = "2025-10-01",
+       .numberOfEpisodes = 24,
+       .last = TmdbEpisode{2, 5, "2026-12-10"},
+       .next = TmdbEpisode{2, 6, "2026-12-17"},
+       .seasons = {{.number = 1, .episodeCount = 12},
+                   {.number = 2, .episodeCount = 12}}},
+      {.id = 7,
        .name = "凡人修仙传",
        .originalName = "凡人修仙传",
        .firstAirDate = "2020-07-25",
@@ -192,34 +235,27 @@ TEST(TmdbLookUpTest, LiveShapesShowAsTheTableSays) {
        .next = TmdbEpisode{1, 172, "2026-12-20"},
        .seasons = {{.number = 0, .episodeCount = 8},
                    {.number = 1, .episodeCount = 182}}},
-      {.id = 2,
-       .name = "现在就出发 第三季",
-       .originalName = "现在就出发 第三季",
-       .status = "Planned"},
-      {.id = 3,
-       .name = "漫长的季节",
-       .originalName = "漫长的季节",
-       .firstAirDate = "2025-10-01",
-       .numberOfEpisodes = 24,
-       .last = TmdbEpisode{2, 5, "2026-12-10"},
-       .next = TmdbEpisode{2, 6, "2026-12-17"},
-       .seasons = {{.number = 1, .episodeCount = 12},
-                   {.number = 2, .episodeCount = 12}}},
   };
   TmdbStandIn standIn(series);
   const struct {
     long long id;
+    AiringState state;
     std::string text;
     std::optional<double> latest;
     std::optional<std::string> next;
   } rows[] = {
-      {1, "第171集", 171, "第172集"},
-      {2, "未开播", std::nullopt, std::nullopt},
-      {3, "第2季第5集", 17, "第2季第6集"},
+      {219246, AiringState::kAiring, "第24集", 24, "第25集"},
+      {2, AiringState::kFinished, "全30集", 30, std::nullopt},
+      {3, AiringState::kFinished, "全22集", 22, std::nullopt},
+      {4, AiringState::kNotStarted, "未开播", std::nullopt, "第1集"},
+      {5, AiringState::kNotStarted, "未开播", std::nullopt, std::nullopt},
+      {6, AiringState::kAiring, "第2季第5集", 17, "第2季第6集"},
+      {7, AiringState::kAiring, "第171集", 171, "第172集"},
   };
   for (const auto& row : rows) {
     const LookUp lookUp = LookUpSeries(row.id, For(standIn));
     EXPECT_EQ(lookUp.kind, LookUp::Kind::kFound) << row.id << lookUp.reason;
+    EXPECT_EQ(lookUp.state, row.state) << row.id;
     EXPECT_EQ(lookUp.episodeText, row.text) << row.id;
     EXPECT_EQ(lookUp.latest, row.latest) << row.id;
     EXPECT_EQ(lookUp.nextEpisode, row.next) << row.id;
