@@ -8,66 +8,16 @@
 #include <vector>
 
 #include "bangumi/bangumi_json.h"
+#include "bangumi/main_episodes.h"
 #include "bangumi/session.h"
 #include "text/case_fold.h"
 
 namespace tvcheck::bangumi {
 namespace {
 
-// The API gives at most 200 episodes a page and 100 by default; 100 keeps
-// each answer small while a long series needs few requests.
-constexpr int kEpisodePage = 100;
 // The subject meant is among the first results; ten leave room for the
 // sequels, specials and films that share its name.
 constexpr int kSearchResults = 10;
-// Identifies an episode across pages: its id, or what it says when the
-// answer gives none.
-std::tuple<long long, int, double, std::string> EpisodeKey(
-    const Episode& episode) {
-  return {episode.id, episode.type, episode.sort,
-          episode.id != 0 ? std::string() : episode.airdate};
-}
-
-// Every main episode of the subject, page after page up to the total the
-// answers give. An empty first answer is a subject without episodes. A page
-// that brings nothing new before the total is reached, or more pages than
-// any subject needs, means the server does not page as described: the
-// answer is unreadable rather than endless.
-std::optional<std::vector<Episode>> MainEpisodes(Session& session,
-                                                 long long subjectId) {
-  std::vector<Episode> episodes;
-  std::set<std::tuple<long long, int, double, std::string>> seen;
-  const std::string query =
-      "/v0/episodes?subject_id=" + std::to_string(subjectId) +
-      "&type=0&limit=" + std::to_string(kEpisodePage) + "&offset=";
-  for (int pages = 0;; ++pages) {
-    const std::string path = query + std::to_string(episodes.size());
-    if (pages == kMaxEpisodePages) {
-      session.Unreadable("GET " + path + ": more than " +
-                             std::to_string(kMaxEpisodePages) + " pages",
-                         0);
-      return std::nullopt;
-    }
-    std::optional<EpisodePage> page = session.Ask("GET", path, ReadEpisodePage);
-    if (!page.has_value()) return std::nullopt;
-    if (page->episodes.empty() && episodes.empty() && page->total == 0) break;
-    bool anyNew = false;
-    for (Episode& episode : page->episodes) {
-      if (!seen.insert(EpisodeKey(episode)).second) continue;
-      anyNew = true;
-      episodes.push_back(std::move(episode));
-    }
-    if (!anyNew) {
-      session.Unreadable("GET " + path +
-                             ": no new episode before the total of " +
-                             std::to_string(page->total),
-                         200);
-      return std::nullopt;
-    }
-    if (static_cast<long long>(episodes.size()) >= page->total) break;
-  }
-  return episodes;
-}
 
 // The look-up of a known subject finished from its episodes.
 void Summarize(Session& session, const Settings& settings, LookUp& lookUp) {

@@ -25,10 +25,12 @@ struct Subject {
 };
 
 // A subject in a user's collection, with how many of its episodes the user
-// has marked watched (the collection's ep_status).
+// has marked watched (the collection's ep_status), and the number (sort) of
+// the episode that count reaches.
 struct CollectedSubject {
   Subject subject{};
   long long episodesSeen = 0;
+  double episodeReached = 0;
 
   bool operator==(const CollectedSubject&) const = default;
 };

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "bangumi/bangumi_json.h"
+#include "bangumi/main_episodes.h"
 #include "bangumi/session.h"
 #include "text/url_encode.h"
 
@@ -62,6 +63,18 @@ UserCollection ReadWatchingCollection(std::string_view username,
       collection.subjects.clear();
       return collection;
     }
+  }
+  // Bangumi keeps a count of episodes watched; the list keeps a number.
+  for (CollectedSubject& collected : collection.subjects) {
+    if (collected.episodesSeen <= 0) continue;
+    const std::optional<std::vector<Episode>> episodes =
+        MainEpisodes(session, collected.subject.id);
+    if (!episodes) {
+      collection.subjects.clear();
+      return collection;
+    }
+    collected.episodeReached =
+        EpisodeReached(*episodes, collected.episodesSeen);
   }
   collection.asked.kind = LookUp::Kind::kFound;
   return collection;

@@ -33,8 +33,11 @@ inline constexpr int kMaxCollectionPages = 100;
 // then live action, page after page (offset += limit) until offset reaches
 // the total. A page may hold fewer than the limit, as the server leaves out
 // subjects it cannot load; an empty page before the total, or more than
-// kMaxCollectionPages, makes the answer unreadable. Private collections are
-// never answered without the user's token, which is not sent.
+// kMaxCollectionPages, makes the answer unreadable. Then, for each subject
+// with episodes marked watched, its main episodes (MainEpisodes), to turn
+// the count into the number reached; a subject whose episodes cannot be
+// read fails the whole reading. Private collections are never answered
+// without the user's token, which is not sent.
 UserCollection ReadWatchingCollection(std::string_view username,
                                       const Settings& settings);
 

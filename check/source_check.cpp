@@ -305,6 +305,13 @@ FailureWords BangumiFailure(const bangumi::LookUp& found,
           "无法连接（" + cause + "）"};
 }
 
+std::string BangumiFailureLine(const bangumi::LookUp& found,
+                               std::string_view base) {
+  std::string message = BangumiFailure(found, base).message;
+  std::ranges::replace(message, '\n', ' ');
+  return message;
+}
+
 std::string SourceDescription(const AnswerDetails& details) {
   if (details.source == Source::kSearch || !details.source ||
       !details.subject) {

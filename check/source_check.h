@@ -74,6 +74,9 @@ struct FailureWords {
 };
 FailureWords BangumiFailure(const bangumi::LookUp& found,
                             std::string_view base);
+// The same message on one line, for a command's single line of error.
+std::string BangumiFailureLine(const bangumi::LookUp& found,
+                               std::string_view base);
 
 // The labels' description of where an answer came from:
 // "来源：网页搜索", "来源：Bangumi《name_cn》 https://bgm.tv/subject/ID" or

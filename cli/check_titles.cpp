@@ -1,6 +1,7 @@
 // The check command: each title checked in turn, one line each.
-#include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "check/title_result.h"
 #include "cli/commands.h"
@@ -16,19 +17,23 @@ constexpr Option kOptions[] = {Option::kJson, Option::kInterval,
                                Option::kSource};
 
 int Run(const Arguments& args, const Services& services) {
+  auto read = ReadTitles(args);
+  if (const auto* refused = std::get_if<TitleInputError>(&read)) {
+    Print(stderr, "tvcheck: " + refused->message + "\n");
+    return kExitUsage;
+  }
   const std::optional<SourcePlan> plan = PlanFor(args, services);
   if (!plan) return kExitUsage;
-  TitleSource titles(args);
   bool anyNoCard = false;
   bool anyFailed = false;
   bool first = true;
   TitleChecker checker(*plan);
-  while (const std::optional<std::string> title = titles.Next()) {
+  for (const std::string& title : std::get<std::vector<std::string>>(read)) {
     if (!first && checker.NextAsks()) {
       PauseBetweenRequests(args.intervalSeconds);
     }
     first = false;
-    const TitleResult result = checker.Check(*title);
+    const TitleResult result = checker.Check(title);
     anyNoCard |= result.kind == CheckOutcomeKind::kNoCard;
     anyFailed |= !GotAnswer(result.kind);
     Print(stdout,
@@ -41,7 +46,7 @@ int Run(const Arguments& args, const Services& services) {
 
 }  // namespace
 
-CommandInfo CheckCommand() {
+CommandInfo CheckTitlesCommand() {
   return {Command::kCheck,
           "check",
           kOptions,

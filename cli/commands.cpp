@@ -16,7 +16,7 @@ constexpr FlagInfo kFlags[] = {
 
 std::span<const CommandInfo> Commands() {
   static const std::array kCommands = {
-      CheckCommand(),       WatchAddCommand(),   WatchRemoveCommand(),
+      CheckTitlesCommand(), WatchAddCommand(),   WatchRemoveCommand(),
       WatchListCommand(),   WatchRunCommand(),   WatchCalendarCommand(),
       WatchPinCommand(),    WatchUnpinCommand(), WatchSeenCommand(),
       WatchImportCommand(), LoginCommand(),      LogoutCommand(),

@@ -56,7 +56,7 @@ std::vector<std::string_view> Words(std::string_view name);
 std::vector<std::string_view> SubcommandsOf(std::string_view first);
 
 // Each command's entry, from its own unit.
-CommandInfo CheckCommand();
+CommandInfo CheckTitlesCommand();
 CommandInfo WatchAddCommand();
 CommandInfo WatchRemoveCommand();
 CommandInfo WatchListCommand();

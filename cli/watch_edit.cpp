@@ -1,7 +1,6 @@
 // The watch add and watch remove commands: titles into or out of the list.
-#include <optional>
 #include <string>
-#include <utility>
+#include <variant>
 #include <vector>
 
 #include "cli/commands.h"
@@ -15,12 +14,15 @@ namespace tvcheck::cli {
 namespace {
 
 int Edit(const Arguments& args, bool add) {
-  // Read before the lock is taken: standard input may be slow.
-  std::vector<std::string> titles;
-  TitleSource source(args);
-  while (std::optional<std::string> title = source.Next()) {
-    titles.push_back(std::move(*title));
+  // Read whole before the lock is taken: standard input may be slow, and a
+  // refused input must change nothing.
+  auto read = ReadTitles(args);
+  if (const auto* refused = std::get_if<TitleInputError>(&read)) {
+    Print(stderr, "tvcheck: " + refused->message + "\n");
+    return kExitUsage;
   }
+  const std::vector<std::string>& titles =
+      std::get<std::vector<std::string>>(read);
   std::vector<std::string> lines;
   const auto error = WatchListFile().Update([&](WatchList& list) {
     lines.clear();

@@ -41,6 +41,10 @@ int Unpin(const Arguments& args, const Services&) {
     Print(stderr, "tvcheck: " + outcome.message + "\n");
     return kExitWatchList;
   }
+  if (outcome.kind == PinOutcome::Kind::kNotListed) {
+    Print(stderr, "tvcheck: " + outcome.message + "\n");
+    return kExitUsage;
+  }
   Print(stdout, outcome.message + "\n");
   return 0;
 }

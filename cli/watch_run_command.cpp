@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/commands.h"
 #include "cli/result_line.h"
@@ -17,12 +18,16 @@
 #include "frontend/watch_list_file.h"
 #include "frontend/watch_progress.h"
 #include "frontend/watch_run.h"
+#include "text/inert_text.h"
 
 namespace tvcheck::cli {
 namespace {
 
 constexpr Option kOptions[] = {Option::kNotify, Option::kJson,
                                Option::kInterval};
+
+constexpr std::string_view kPinChangedDuringCheck =
+    "未记录：检测期间关联已改变";
 
 // While it lives, a progress line may stand on stderr: a logged warning
 // first erases it, so that the two do not share a line, and the next entry
@@ -38,7 +43,7 @@ class ProgressLine {
   static void Show(std::size_t index, std::size_t count,
                    const std::string& title) {
     Print(stderr, "\r\033[K[" + std::to_string(index) + "/" +
-                      std::to_string(count) + "] " + title);
+                      std::to_string(count) + "] " + InertText(title));
   }
   static void Erase() { Print(stderr, "\r\033[K"); }
 
@@ -55,9 +60,9 @@ class ProgressLine {
 // as its source when it was.
 std::string NotificationBody(const WatchRunItem& item) {
   std::string body = ShownText(item.result);
-  const std::optional<long long> unseen =
-      Unseen(LatestEpisode(item.result.kind, item.result.episode), item.seen);
-  if (unseen.value_or(0) > 0) body += "（" + UnseenText(unseen) + "）";
+  if (item.unseen.value_or(0) > 0) {
+    body += "（" + UnseenText(item.unseen) + "）";
+  }
   body += "\n" + item.change;
   const AnswerDetails& details = item.result.details;
   if (details.source && *details.source != Source::kSearch) {
@@ -88,9 +93,13 @@ int Run(const Arguments& args, const Services& services) {
       QJsonObject object = ResultJson(item.result);
       object.insert("changed", !item.change.empty());
       object.insert("news", item.news);
+      object.insert("recorded", item.recorded);
       object.insert("previousStatus", TextOrNull(item.previousStatus));
       object.insert("previousEpisode", TextOrNull(item.previousEpisode));
       Print(stdout, JsonLine(object));
+    } else if (!item.recorded) {
+      Print(stdout, InertText(item.result.title) + "\t" +
+                        std::string(kPinChangedDuringCheck) + "\n");
     } else {
       Print(stdout, ResultLine(item.result, item.change));
     }

@@ -4,21 +4,42 @@
 #include <algorithm>
 
 #include "bangumi/user_collection.h"
-#include "frontend/subject_pin.h"
+#include "check/source_check.h"
+#include "frontend/watch_progress.h"
 #include "text/inert_text.h"
 
 namespace tvcheck {
 namespace {
 
-// The entry a collected subject stands for: the one pinned to it, else the
-// one holding its title; null when the list has neither.
+// The entry a collected subject joins: the one pinned to it, else an
+// unpinned one holding its title; null when the list has neither. An entry
+// pinned to another subject is another series, however it is titled.
 WatchEntry* EntryFor(WatchList& list, long long subjectId,
                      const std::string& title) {
   const auto pinned = std::ranges::find(
       list.entries, subjectId,
       [](const WatchEntry& entry) { return entry.subjectId.value_or(0); });
   if (pinned != list.entries.end()) return &*pinned;
-  return list.Find(title);
+  WatchEntry* titled = list.Find(title);
+  return titled != nullptr && !titled->subjectId ? titled : nullptr;
+}
+
+// The title of a new entry for the subject: the first of its Chinese name
+// (else its original one), its original name, and the first with its id,
+// that no entry holds.
+std::string FreeTitle(WatchList& list, const bangumi::Subject& subject,
+                      const std::string& title) {
+  for (const std::string& candidate :
+       {title, InertText(subject.name),
+        title + "（" + std::to_string(subject.id) + "）"}) {
+    if (!candidate.empty() && list.Find(candidate) == nullptr) {
+      return candidate;
+    }
+  }
+  // Only a hand could have taken all three; the id keeps it apart anyway.
+  std::string numbered = title + "（" + std::to_string(subject.id) + "）";
+  while (list.Find(numbered) != nullptr) numbered += "＋";
+  return numbered;
 }
 
 // Merges the subjects into the list; what was done, line by line.
@@ -30,21 +51,22 @@ std::string Merge(WatchList& list,
     const bangumi::Subject& subject = collected.subject;
     const std::string title =
         InertText(subject.nameCn.empty() ? subject.name : subject.nameCn);
+    const std::optional<long long> seen =
+        WholeEpisode(collected.episodeReached);
     WatchEntry* entry = EntryFor(list, subject.id, title);
     if (entry == nullptr) {
-      list.Add(title);
-      entry = list.Find(title);
+      const std::string free = FreeTitle(list, subject, title);
+      list.Add(free);
+      entry = list.Find(free);
       entry->subjectId = subject.id;
-      entry->seen = collected.episodesSeen;
-      said += "已加入：" + title + "\n";
+      entry->seen = seen.value_or(0);
+      said += "已加入：" + free + "\n";
       ++added;
       continue;
     }
     if (!entry->subjectId) entry->subjectId = subject.id;
-    if (entry->seen.value_or(-1) < collected.episodesSeen) {
-      entry->seen = collected.episodesSeen;
-    }
-    said += "已在列表中：" + entry->title + "\n";
+    if (seen && entry->seen.value_or(-1) < *seen) entry->seen = *seen;
+    said += "已在列表中：" + InertText(entry->title) + "\n";
   }
   const int total = static_cast<int>(subjects.size());
   return said + "共 " + std::to_string(total) + " 部：新加入 " +

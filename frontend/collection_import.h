@@ -26,12 +26,16 @@ struct ImportOutcome {
 };
 
 // Reads username's public 在看 collection of anime and live action and
-// merges it into the list. A subject becomes an entry titled by its Chinese
-// name (its original name when it has none), pinned to it, with seen from
-// the episodes marked watched. An entry already pinned to the subject, or
-// else already holding that title, keeps its result: it is pinned when it
-// had no pin, and its seen is raised to the collection's when that is
-// greater. Nothing is written unless the whole collection was read.
+// merges it into the list. Each subject ends in exactly one entry, and each
+// entry holds at most one subject. A subject joins the entry pinned to it,
+// else an unpinned entry holding its title (its Chinese name, its original
+// name when it has none); such an entry keeps its result, is pinned, and
+// its seen is raised to the collection's when that is greater. Otherwise it
+// becomes a new entry, pinned to it, titled by the first of its title, its
+// original name and its title with its id ("同名剧（810004）") that no entry
+// holds. seen is the number of the episode the collection's count of
+// watched episodes reaches. Nothing is written unless the whole collection
+// was read.
 ImportOutcome ImportWatching(const WatchListFile& file,
                              const std::string& username,
                              const bangumi::Settings& settings);

@@ -70,7 +70,7 @@ PinOutcome PinSeries(const WatchListFile& file, const std::string& title,
     WatchEntry& entry = *list.Find(title);
     entry.tmdbId = series.id;
     entry.subjectId.reset();
-    return said + "已关联 TMDB 剧集：" + title + " → 《" +
+    return said + "已关联 TMDB 剧集：" + InertText(title) + " → 《" +
            (series.nameCn.empty() ? series.name : series.nameCn) + "》 " +
            series.url;
   });
@@ -117,31 +117,37 @@ PinOutcome PinTitle(const WatchListFile& file, const std::string& title,
     if (list.Add(title)) said = EditSaid(true, true, title) + "\n";
     list.Find(title)->subjectId = subject.id;
     list.Find(title)->tmdbId.reset();
-    return said + "已关联 Bangumi 条目：" + title + " → " + Named(subject) +
-           " " + bangumi::SubjectUrl(subject.id);
+    return said + "已关联 Bangumi 条目：" + InertText(title) + " → " +
+           Named(subject) + " " + bangumi::SubjectUrl(subject.id);
   });
   pinned.subjectId = subject.id;
   return pinned;
 }
 
-std::string BangumiFailureLine(const bangumi::LookUp& found,
-                               std::string_view base) {
-  std::string message = BangumiFailure(found, base).message;
-  std::ranges::replace(message, '\n', ' ');
-  return message;
-}
-
 PinOutcome UnpinTitle(const WatchListFile& file, const std::string& title) {
-  return Edit(file, [&title](WatchList& list) -> std::string {
+  bool listed = true;
+  std::string said;
+  const auto error = file.Update([&](WatchList& list) {
     WatchEntry* entry = list.Find(title);
-    if (entry == nullptr) return "不在追剧列表中：" + title;
+    if (entry == nullptr) {
+      listed = false;
+      said = "不在追剧列表中：" + InertText(title);
+      return false;
+    }
     if (!entry->subjectId && !entry->tmdbId) {
-      return "没有关联 Bangumi 条目：" + title;
+      said = "没有关联 Bangumi 条目：" + InertText(title);
+      return false;
     }
     entry->subjectId.reset();
     entry->tmdbId.reset();
-    return "已取消关联：" + title;
+    said = "已取消关联：" + InertText(title);
+    return true;
   });
+  if (error) {
+    return {PinOutcome::Kind::kWatchList, error->message.toStdString(), 0};
+  }
+  return {listed ? PinOutcome::Kind::kPinned : PinOutcome::Kind::kNotListed,
+          said, 0};
 }
 
 }  // namespace tvcheck

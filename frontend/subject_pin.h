@@ -23,6 +23,7 @@ struct PinOutcome {
     kNotASeries,    // the subject is neither anime nor live action
     kFailed,        // the service could not be asked, or answered an error
     kWatchList,     // the watch list could not be used
+    kNotListed,     // unpinning a title the list does not hold
     kNeedsLogin,    // a TMDB series, and no key for TMDB
   };
   Kind kind = Kind::kFailed;
@@ -42,13 +43,9 @@ struct PinOutcome {
 PinOutcome PinTitle(const WatchListFile& file, const std::string& title,
                     const std::string& reference, const SourcePlan& plan);
 
-// What a failed Bangumi request says (BangumiFailure), on one line.
-std::string BangumiFailureLine(const bangumi::LookUp& found,
-                               std::string_view base);
-
-// Takes the pin away, whichever source's; "已取消关联：X", "没有关联
-// Bangumi 条目：X" or
-// "不在追剧列表中：X" in message, kWatchList on a file error.
+// Takes the pin away, whichever source's: kPinned with "已取消关联：X" or
+// "没有关联 Bangumi 条目：X", kNotListed with "不在追剧列表中：X" (and the
+// file neither created nor changed), kWatchList on a file error.
 PinOutcome UnpinTitle(const WatchListFile& file, const std::string& title);
 
 }  // namespace tvcheck

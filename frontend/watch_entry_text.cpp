@@ -3,13 +3,14 @@
 #include "frontend/watch_entry_text.h"
 
 #include "check/check_command.h"
+#include "text/inert_text.h"
 
 namespace tvcheck {
 
 std::string EditSaid(bool add, bool changed, const std::string& title) {
   const char* said = add ? (changed ? "已加入追剧列表：" : "已在追剧列表中：")
                          : (changed ? "已移出追剧列表：" : "不在追剧列表中：");
-  return said + title;
+  return said + InertText(title);
 }
 
 TitleResult StoredResult(const WatchEntry& entry) {

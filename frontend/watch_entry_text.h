@@ -13,7 +13,7 @@ namespace tvcheck {
 
 // What adding (add) or removing a title says, by whether it changed the
 // list: "已加入追剧列表：X", "已在追剧列表中：X", "已移出追剧列表：X" or
-// "不在追剧列表中：X".
+// "不在追剧列表中：X", the title made inert (text/inert_text.h).
 std::string EditSaid(bool add, bool changed, const std::string& title);
 
 // The entry's last known result as the check that gave it showed it: the

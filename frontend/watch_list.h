@@ -35,9 +35,19 @@ struct WatchEntry {
   // The TMDB series it was pinned to instead: later checks ask TMDB alone,
   // for that series. An entry holds one source's pin at a time.
   std::optional<long long> tmdbId;
-  // Episodes the user has watched, as they said (0: none yet); nothing when
-  // they never said.
+  // The number of the episode the user has watched up to, as they said (0:
+  // none yet); nothing when they never said. An episode number, not a
+  // count: a second half numbered 13-24 is watched through at 24.
   std::optional<long long> seen;
+  // The number of the latest episode out, as the last answer gave it (24
+  // for a finished second half whose label says 全12集); nothing when it is
+  // not known. What waits is counted from it.
+  std::optional<double> latestEpisode;
+  // The greatest episode number that was news for this entry, and whether
+  // 已完结 was: a result is news only when it goes beyond them, so that
+  // sources taking turns never tell the same episode twice.
+  std::optional<double> newsEpisode;
+  bool finishedNews = false;
   // Whether a Bangumi answer's episode numbers are Bangumi's own (sort);
   // an older answer numbered them otherwise.
   bool sortNumbering = false;

@@ -13,6 +13,7 @@
 
 #include "bangumi/subject.h"
 #include "check/source_check.h"
+#include "frontend/episode_value.h"
 #include "frontend/json_text.h"
 #include "text/entity_id.h"
 #include "tmdb/series.h"
@@ -39,6 +40,9 @@ const QString kNextAirDateKey = QStringLiteral("nextAirDate");
 const QString kNumberingKey = QStringLiteral("numbering");
 const QString kCandidatesKey = QStringLiteral("candidates");
 const QString kSortNumbering = QStringLiteral("sort");
+const QString kLatestEpisodeKey = QStringLiteral("latestEpisode");
+const QString kNewsEpisodeKey = QStringLiteral("newsEpisode");
+const QString kFinishedNewsKey = QStringLiteral("finishedNews");
 
 QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -116,41 +120,34 @@ std::optional<long long> WholeNumber(const QJsonValue& value, double low) {
   return static_cast<long long>(number);
 }
 
-// The candidates the entry's last check offered, or what is wrong with them.
-// An item that names no id is passed over.
-std::optional<QString> ParseCandidates(WatchEntry& entry, qsizetype index) {
-  const QJsonValue candidates = entry.fields.value(kCandidatesKey);
-  if (candidates.isArray()) {
-    for (const QJsonValue& item : candidates.toArray()) {
-      const QJsonObject object = item.toObject();
-      const double given = object.value(QStringLiteral("id")).toDouble(0);
-      if (given < 1 || given > static_cast<double>(kMaxEntityId) ||
-          given != static_cast<double>(static_cast<long long>(given))) {
-        continue;
-      }
-      const auto number = static_cast<long long>(given);
-      const bool tmdb =
-          object.value(QStringLiteral("source")) == QStringLiteral("tmdb");
-      entry.candidates.push_back(
-          {.id = number,
-           .name =
-               object.value(QStringLiteral("name")).toString().toStdString(),
-           .nameCn =
-               object.value(QStringLiteral("name_cn")).toString().toStdString(),
-           .url = tmdb ? tmdb::SeriesUrl(number) : bangumi::SubjectUrl(number),
-           .year =
-               object.value(QStringLiteral("year")).toString().toStdString(),
-           .source = tmdb ? Source::kTmdb : Source::kBangumi});
-    }
-  } else if (!candidates.isNull() && !candidates.isUndefined()) {
-    return EntryPlace(index, kCandidatesKey) + "应为数组或 null";
-  }
-  return std::nullopt;
+bool Absent(const QJsonValue& value) {
+  return value.isNull() || value.isUndefined();
 }
 
-// The source, the pinned subject and the next episode of the entry at
-// index, or what is wrong with them.
-std::optional<QString> ParseSourceFields(WatchEntry& entry, qsizetype index) {
+// An episode's number: at least 0 and no larger than an id may be (12.5 is
+// one).
+std::optional<double> EpisodeNumberValue(const QJsonValue& value) {
+  if (!value.isDouble()) return std::nullopt;
+  const double number = value.toDouble();
+  if (!(number >= 0) || number > static_cast<double>(kMaxEntityId)) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+// The N of a "第N集" label: a file written before the latest episode's
+// number was kept holds it there. A "全N集" label counts episodes, and a
+// count is not a number to compare with.
+std::optional<double> LabelledEpisode(const WatchEntry& entry) {
+  if (entry.outcome != CheckOutcomeKind::kAiring &&
+      entry.outcome != CheckOutcomeKind::kFinished) {
+    return std::nullopt;
+  }
+  if (!entry.episode.starts_with("第")) return std::nullopt;
+  return EpisodeValue(entry.episode);
+}
+
+std::optional<QString> ParseSource(WatchEntry& entry, qsizetype index) {
   const QJsonValue source = entry.fields.value(kSourceKey);
   if (source.isString()) {
     if (auto parsed = ParseSources(source.toString().toStdString());
@@ -158,46 +155,124 @@ std::optional<QString> ParseSourceFields(WatchEntry& entry, qsizetype index) {
       entry.source = parsed->front();
     }
   }
-  if (!source.isNull() && !source.isUndefined() && !entry.source) {
+  if (!Absent(source) && !entry.source) {
     return EntryPlace(index, kSourceKey) +
            "应为 null 或 \"search\"、\"bangumi\"、\"tmdb\" 之一";
   }
+  const QJsonValue numbering = entry.fields.value(kNumberingKey);
+  if (numbering == kSortNumbering) {
+    entry.sortNumbering = true;
+  } else if (!Absent(numbering)) {
+    return EntryPlace(index, kNumberingKey) + "应为 null 或 \"sort\"";
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> ParsePin(WatchEntry& entry, qsizetype index) {
   for (const auto& [key, pin, what] :
        {std::tuple{&kSubjectIdKey, &entry.subjectId, "Bangumi 条目编号"},
         std::tuple{&kTmdbIdKey, &entry.tmdbId, "TMDB 剧集编号"}}) {
     const QJsonValue id = entry.fields.value(*key);
     *pin = WholeNumber(id, 1);
-    if (!id.isNull() && !id.isUndefined() && !*pin) {
+    if (!Absent(id) && !*pin) {
       return EntryPlace(index, *key) +
-             QStringLiteral("应为 null 或正整数（%1）").arg(what);
+             QStringLiteral("应为 null 或正整数（%1，不大于 2^53-1）")
+                 .arg(what);
     }
   }
   // One source's pin at a time: TMDB's, written by hand beside Bangumi's,
   // is the one asked.
   if (entry.tmdbId) entry.subjectId.reset();
+  return std::nullopt;
+}
+
+std::optional<QString> ParseNextEpisode(WatchEntry& entry, qsizetype index) {
   for (const auto& [key, text] :
        {std::pair{&kNextEpisodeKey, &entry.nextEpisode},
         std::pair{&kNextAirDateKey, &entry.nextAirDate}}) {
     const QJsonValue value = entry.fields.value(*key);
     if (value.isString()) {
       *text = value.toString().toStdString();
-    } else if (!value.isNull() && !value.isUndefined()) {
+    } else if (!Absent(value)) {
       return EntryPlace(index, *key) + "应为字符串或 null";
     }
   }
-  const QJsonValue numbering = entry.fields.value(kNumberingKey);
-  if (numbering == kSortNumbering) {
-    entry.sortNumbering = true;
-  } else if (!numbering.isNull() && !numbering.isUndefined()) {
-    return EntryPlace(index, kNumberingKey) + "应为 null 或 \"sort\"";
-  }
+  return std::nullopt;
+}
+
+// seen, the latest episode out and what was news. A file without the
+// latter two (written before they were kept) has them from its labels.
+std::optional<QString> ParseProgress(WatchEntry& entry, qsizetype index) {
   const QJsonValue seen = entry.fields.value(kSeenKey);
   entry.seen = WholeNumber(seen, 0);
-  if (!seen.isNull() && !seen.isUndefined() && !entry.seen) {
+  if (!Absent(seen) && !entry.seen) {
     return EntryPlace(index, kSeenKey) +
-           "应为 null 或不小于 0 的整数（已看集数）";
+           "应为 null 或不小于 0 的整数（看到第几集）";
   }
-  return ParseCandidates(entry, index);
+  for (const auto& [key, number] :
+       {std::pair{&kLatestEpisodeKey, &entry.latestEpisode},
+        std::pair{&kNewsEpisodeKey, &entry.newsEpisode}}) {
+    const QJsonValue value = entry.fields.value(*key);
+    if (value.isUndefined()) {
+      *number = LabelledEpisode(entry);
+      continue;
+    }
+    *number = EpisodeNumberValue(value);
+    if (!value.isNull() && !*number) {
+      return EntryPlace(index, *key) + "应为 null 或不小于 0 的数（集数）";
+    }
+  }
+  const QJsonValue finished = entry.fields.value(kFinishedNewsKey);
+  if (finished.isUndefined()) {
+    entry.finishedNews = entry.outcome == CheckOutcomeKind::kFinished;
+  } else if (finished.isBool()) {
+    entry.finishedNews = finished.toBool();
+  } else {
+    return EntryPlace(index, kFinishedNewsKey) + "应为 true 或 false";
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> ParseCandidates(WatchEntry& entry, qsizetype index) {
+  const QJsonValue candidates = entry.fields.value(kCandidatesKey);
+  if (candidates.isArray()) {
+    for (const QJsonValue& item : candidates.toArray()) {
+      const QJsonObject object = item.toObject();
+      const std::optional<long long> number =
+          WholeNumber(object.value(QStringLiteral("id")), 1);
+      if (!number) continue;
+      const bool tmdb =
+          object.value(QStringLiteral("source")) == QStringLiteral("tmdb");
+      const auto text = [&object](const char* key) {
+        return object.value(QLatin1String(key)).toString().toStdString();
+      };
+      entry.candidates.push_back(
+          {.id = *number,
+           .name = text("name"),
+           .nameCn = text("name_cn"),
+           .url =
+               tmdb ? tmdb::SeriesUrl(*number) : bangumi::SubjectUrl(*number),
+           .year = text("year"),
+           .source = tmdb ? Source::kTmdb : Source::kBangumi});
+    }
+  } else if (!Absent(candidates)) {
+    return EntryPlace(index, kCandidatesKey) + "应为数组或 null";
+  }
+  return std::nullopt;
+}
+
+// The source, the pin, the next episode, the progress and the candidates of
+// the entry at index, or what is wrong with the first of them that is.
+std::optional<QString> ParseSourceFields(WatchEntry& entry, qsizetype index) {
+  for (auto* parse : {ParseSource, ParsePin, ParseNextEpisode, ParseProgress,
+                      ParseCandidates}) {
+    if (auto problem = parse(entry, index)) return problem;
+  }
+  return std::nullopt;
+}
+
+QJsonValue NumberOrNull(std::optional<double> number) {
+  return number ? QJsonValue(*number) : QJsonValue(QJsonValue::Null);
 }
 
 QJsonValue CandidatesValue(const std::vector<SubjectInfo>& candidates) {
@@ -287,6 +362,16 @@ std::optional<QString> VersionProblem(const QJsonValue& version) {
 
 }  // namespace
 
+const QStringList& KnownEntryKeys() {
+  static const QStringList keys = {
+      kTitleKey,       kOutcomeKey,       kStatusKey,      kEpisodeKey,
+      kLastCheckedKey, kLastChangedKey,   kSourceKey,      kSubjectIdKey,
+      kNextEpisodeKey, kNextAirDateKey,   kNumberingKey,   kCandidatesKey,
+      kSeenKey,        kLatestEpisodeKey, kNewsEpisodeKey, kFinishedNewsKey,
+      kTmdbIdKey};
+  return keys;
+}
+
 WatchListError UnreadableList(const QString& fileName, const QString& what) {
   return {QStringLiteral("无法读取追剧列表 %1：%2").arg(fileName, what)};
 }
@@ -343,13 +428,9 @@ QByteArray SerializeWatchList(const WatchList& list) {
     object[kSubjectIdKey] =
         entry.subjectId ? QJsonValue(static_cast<qint64>(*entry.subjectId))
                         : QJsonValue(QJsonValue::Null);
-    // Written only once some entry was pinned there, so that a list that
-    // never met TMDB reads as it did.
-    if (entry.tmdbId) {
-      object[kTmdbIdKey] = static_cast<qint64>(*entry.tmdbId);
-    } else if (object.contains(kTmdbIdKey)) {
-      object[kTmdbIdKey] = QJsonValue::Null;
-    }
+    object[kTmdbIdKey] = entry.tmdbId
+                             ? QJsonValue(static_cast<qint64>(*entry.tmdbId))
+                             : QJsonValue(QJsonValue::Null);
     object[kNextEpisodeKey] = TextOrNull(entry.nextEpisode);
     object[kNextAirDateKey] = TextOrNull(entry.nextAirDate);
     object[kNumberingKey] = entry.sortNumbering ? QJsonValue(kSortNumbering)
@@ -357,6 +438,9 @@ QByteArray SerializeWatchList(const WatchList& list) {
     object[kCandidatesKey] = CandidatesValue(entry.candidates);
     object[kSeenKey] = entry.seen ? QJsonValue(static_cast<qint64>(*entry.seen))
                                   : QJsonValue(QJsonValue::Null);
+    object[kLatestEpisodeKey] = NumberOrNull(entry.latestEpisode);
+    object[kNewsEpisodeKey] = NumberOrNull(entry.newsEpisode);
+    object[kFinishedNewsKey] = entry.finishedNews;
     entries.append(object);
   }
   QJsonObject top = list.fields;

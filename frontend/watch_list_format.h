@@ -4,7 +4,9 @@
 //     "lastChecked": "2026-12-13T10:00:00Z", "lastChanged": "...",
 //     "source": "bangumi", "subjectId": 975, "nextEpisode": "第13集",
 //     "nextAirDate": "2026-12-20", "numbering": "sort",
-//     "candidates": [{"id": 8, "name": "...", "name_cn": "..."}]}]}
+//     "candidates": [{"id": 8, "name": "...", "name_cn": "..."}],
+//     "seen": 10, "latestEpisode": 12, "newsEpisode": 12,
+//     "finishedNews": false}]}
 // Keys this program does not know, at the top and in each entry, survive a
 // rewrite.
 //
@@ -16,12 +18,17 @@
 // "episode" that is not null or a string; a "lastChecked" or "lastChanged"
 // that is not null or an ISO 8601 time (one without an offset counts as
 // UTC); a "source" that is not null, "search" or "bangumi"; a "subjectId"
-// that is not null or a whole number above 0; a "nextEpisode" or
-// "nextAirDate" that is not null or a string; a "seen" that is not null or a
-// whole number of at least 0; a "numbering" that is not null
-// or "sort"; "candidates" that is not null or an array (an item of it that
-// is not an object with a whole "id" above 0 is passed over). An empty file, or
-// one of only white space, is an empty list: there is nothing in it to lose.
+// that is not null or a whole number from 1 to 2^53-1 (text/entity_id.h); a
+// "nextEpisode" or "nextAirDate" that is not null or a string; a "seen" that
+// is not null or a whole number of at least 0; a "latestEpisode" or
+// "newsEpisode" that is not null or a number of at least 0; a
+// "finishedNews" that is not a boolean; a "numbering" that is not null or
+// "sort"; "candidates" that is not null or an array (an item of it that is
+// not an object with an "id" in the range of "subjectId" is passed over). An
+// empty file, or one of only white space, is an empty list: there is nothing
+// in it to lose. An entry without "latestEpisode" or "newsEpisode" (written
+// before they were kept) takes them from a "第N集" episode label, and
+// without "finishedNews" takes it from a finished outcome.
 // Fields that only a hand could leave at odds (an outcome without a
 // "lastChecked", a time without an outcome) are accepted as they are: whatever
 // shows an entry copes with any field missing, and the next run fills them in.
@@ -30,6 +37,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <variant>
 
 #include "frontend/watch_list.h"
@@ -42,6 +50,10 @@ std::variant<WatchList, WatchListError> ParseWatchList(const QByteArray& bytes,
                                                        const QString& fileName);
 // Indented JSON: the fields as read with the known keys overwritten.
 QByteArray SerializeWatchList(const WatchList& list);
+
+// The keys of an entry this program reads and writes; any other is kept as
+// it was.
+const QStringList& KnownEntryKeys();
 
 // "无法读取追剧列表 <file>：<what>".
 WatchListError UnreadableList(const QString& fileName, const QString& what);

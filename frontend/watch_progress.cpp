@@ -3,25 +3,24 @@
 #include <cmath>
 #include <limits>
 
-#include "frontend/episode_value.h"
+#include "text/inert_text.h"
 
 namespace tvcheck {
 
-std::optional<long long> LatestEpisode(CheckOutcomeKind kind,
-                                       std::string_view episode) {
-  if (kind != CheckOutcomeKind::kAiring && kind != CheckOutcomeKind::kFinished)
-    return std::nullopt;
-  const std::optional<double> value = EpisodeValue(episode);
-  if (!value || *value < 0 ||
-      *value >= static_cast<double>(std::numeric_limits<long long>::max())) {
+std::optional<long long> WholeEpisode(std::optional<double> number) {
+  if (!number || !(*number >= 0) ||
+      *number >= static_cast<double>(std::numeric_limits<long long>::max())) {
     return std::nullopt;
   }
-  return static_cast<long long>(std::floor(*value));
+  return static_cast<long long>(std::floor(*number));
 }
 
 std::optional<long long> LatestEpisode(const WatchEntry& entry) {
-  if (!entry.outcome) return std::nullopt;
-  return LatestEpisode(*entry.outcome, entry.episode);
+  if (entry.outcome != CheckOutcomeKind::kAiring &&
+      entry.outcome != CheckOutcomeKind::kFinished) {
+    return std::nullopt;
+  }
+  return WholeEpisode(entry.latestEpisode);
 }
 
 std::optional<long long> Unseen(std::optional<long long> latest,
@@ -58,20 +57,26 @@ SeenOutcome RecordSeen(const WatchListFile& file, const std::string& title,
   const auto error = file.Update([&](WatchList& list) {
     WatchEntry* entry = list.Find(title);
     if (entry == nullptr) {
-      outcome = {SeenOutcome::Kind::kUsage, "不在追剧列表中：" + title};
+      outcome = {SeenOutcome::Kind::kUsage,
+                 "不在追剧列表中：" + InertText(title)};
       return false;
     }
-    const std::optional<long long> seen =
-        episode ? episode : LatestEpisode(*entry);
+    std::optional<long long> seen = episode;
     if (!seen) {
-      outcome = {SeenOutcome::Kind::kUsage,
-                 "“" + title +
-                     "”还没有检测到集数（尚未检测或未开播），请给出看到第几集"};
-      return false;
+      seen = LatestEpisode(*entry);
+      if (!seen) {
+        outcome = {
+            SeenOutcome::Kind::kUsage,
+            "“" + InertText(title) +
+                "”还没有检测到集数（尚未检测或未开播），请给出看到第几集"};
+        return false;
+      }
+      // Up to the latest never takes back what the user said they saw.
+      if (entry->seen && *entry->seen > *seen) seen = entry->seen;
     }
     entry->seen = *seen;
     outcome = {SeenOutcome::Kind::kRecorded,
-               "已记录：" + title +
+               "已记录：" + InertText(title) +
                    (*seen == 0 ? " 还没开始看"
                                : " 看到第" + std::to_string(*seen) + "集")};
     const std::string unseen = UnseenText(Unseen(*entry));

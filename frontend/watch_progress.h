@@ -13,11 +13,12 @@
 
 namespace tvcheck {
 
-// The latest episode out in a result's labels, as a whole number (第12.5集
-// counts as 12, 已完结：全25集 as 25); nothing for 未开播, an unknown title
-// or no result.
-std::optional<long long> LatestEpisode(CheckOutcomeKind kind,
-                                       std::string_view episode);
+// An episode's number as a whole number (12.5 counts as 12).
+std::optional<long long> WholeEpisode(std::optional<double> number);
+
+// The number of the latest episode out of the entry's answer, as a whole
+// number; nothing for 未开播, an unknown title, no answer, or an answer whose
+// latest number is not known (a 全N集 label stored without it).
 std::optional<long long> LatestEpisode(const WatchEntry& entry);
 
 // Episodes out that the user has not watched: 0 when they are up to date,
@@ -39,9 +40,10 @@ struct SeenOutcome {
   std::string message;  // what was recorded, or what was wrong, in Chinese
 };
 
-// Records that the user has watched title up to episode, or, without one,
-// up to the latest episode of its stored result. A title not in the list,
-// or no stored episode to take, is a usage error and nothing is written.
+// Records that the user has watched title up to episode (any whole number,
+// a lower one too), or, without one, up to the latest episode of its stored
+// result, never lower than seen already was. A title not in the list, or no
+// latest episode to take, is a usage error and nothing is written.
 SeenOutcome RecordSeen(const WatchListFile& file, const std::string& title,
                        std::optional<long long> episode);
 

@@ -1,7 +1,10 @@
 // What a check's result does to the watch list.
 #include "frontend/watch_record.h"
 
+#include <algorithm>
+
 #include "check/check_command.h"
+#include "check/episode_number.h"
 #include "frontend/episode_value.h"
 #include "frontend/watch_entry_text.h"
 
@@ -41,30 +44,54 @@ std::string DescribeChange(const WatchEntry& stored,
   return before + std::string(" → ") + after;
 }
 
+std::optional<double> LatestEpisodeOf(const TitleResult& result) {
+  if (result.kind != CheckOutcomeKind::kAiring &&
+      result.kind != CheckOutcomeKind::kFinished) {
+    return std::nullopt;
+  }
+  // A result made without a source's details has only its label to go by.
+  if (!result.details.source) return FirstEpisodeNumber(result.episode);
+  return result.details.latestEpisode;
+}
+
+namespace {
+
+bool Answered(CheckOutcomeKind kind) {
+  return kind == CheckOutcomeKind::kAiring ||
+         kind == CheckOutcomeKind::kFinished;
+}
+
+// Bangumi's answers stored before its own numbers were used cannot be
+// compared with the numbers it gives now.
+bool NumberingChanged(const WatchEntry& stored, const TitleResult& result) {
+  return stored.source == Source::kBangumi && !stored.sortNumbering &&
+         result.details.source == Source::kBangumi;
+}
+
+}  // namespace
+
 bool IsNews(const WatchEntry& stored, const TitleResult& result) {
-  const auto answered = [](CheckOutcomeKind kind) {
-    return kind == CheckOutcomeKind::kAiring ||
-           kind == CheckOutcomeKind::kFinished;
-  };
-  if (!answered(result.kind)) return false;
-  const bool storedAnswer = stored.outcome && answered(*stored.outcome);
-  if (!storedAnswer) {
+  if (!Answered(result.kind)) return false;
+  if (!stored.outcome || !Answered(*stored.outcome)) {
     // The first answer, unless the title was already known without one.
     return !stored.outcome || *stored.outcome != CheckOutcomeKind::kNoCard ||
            EpisodeValue(result.episode).has_value();
   }
-  // Numbers of another numbering cannot be compared with the new ones.
-  if (stored.source == Source::kBangumi && !stored.sortNumbering &&
-      result.details.source == Source::kBangumi) {
-    return false;
-  }
-  if (result.kind == CheckOutcomeKind::kFinished &&
-      stored.outcome != CheckOutcomeKind::kFinished) {
+  if (NumberingChanged(stored, result)) return false;
+  if (result.kind == CheckOutcomeKind::kFinished && !stored.finishedNews) {
     return true;
   }
-  const std::optional<double> after = EpisodeValue(result.episode);
-  const std::optional<double> before = EpisodeValue(stored.episode);
-  return after && (!before || *after > *before);
+  const std::optional<double> latest = LatestEpisodeOf(result);
+  if (!latest) return result.episode != stored.episode;
+  if (stored.newsEpisode) return *latest > *stored.newsEpisode;
+  // No number was news yet: a first one is, unless the entry has finished
+  // and only counted its episodes until now.
+  return !stored.finishedNews;
+}
+
+bool PinUnchanged(const WatchEntry& entry, std::optional<long long> asked,
+                  std::optional<long long> askedSeries) {
+  return entry.subjectId == asked && entry.tmdbId == askedSeries;
 }
 
 std::string RecordResult(WatchList& list, const TitleResult& result,
@@ -79,10 +106,19 @@ std::string RecordResult(WatchList& list, const TitleResult& result,
   entry->lastChecked = when;
   // The source and the next episode may move on while the labels stay.
   const AnswerDetails& details = result.details;
+  const bool renumbered = NumberingChanged(*entry, result);
   entry->source = details.source;
   entry->nextEpisode = details.nextEpisode;
   entry->nextAirDate = details.nextAirDate;
   entry->sortNumbering = details.source == Source::kBangumi;
+  entry->latestEpisode = LatestEpisodeOf(result);
+  if (entry->latestEpisode) {
+    entry->newsEpisode =
+        renumbered || !entry->newsEpisode
+            ? *entry->latestEpisode
+            : std::max(*entry->newsEpisode, *entry->latestEpisode);
+  }
+  if (result.kind == CheckOutcomeKind::kFinished) entry->finishedNews = true;
   entry->candidates.clear();
   for (const SourceRecord& record : result.sources) {
     entry->candidates.insert(entry->candidates.end(), record.candidates.begin(),

@@ -21,16 +21,30 @@ namespace tvcheck {
 // Bangumi）"). A failed check changes nothing.
 std::string DescribeChange(const WatchEntry& stored, const TitleResult& result);
 
+// The number of the latest episode out that the result gives: its source's,
+// or for a result without one the first number of its episode label;
+// nothing unless it is an answer.
+std::optional<double> LatestEpisodeOf(const TitleResult& result);
+
 // Whether the result is news worth a notification against the stored entry:
-// the first answer, a series newly finished, or an episode further on (a
-// greater number, whichever source gave it). A lower number, an unknown
+// the first answer; 已完结 when finished never was news for the entry; an
+// episode beyond the greatest that was news (whichever source gave it); a
+// label without a number that changed. A lower or equal number, an unknown
 // title, a failure, or the first Bangumi answer numbered as Bangumi numbers
 // episodes after one numbered otherwise is not.
 bool IsNews(const WatchEntry& stored, const TitleResult& result);
 
+// Whether the entry is still pinned as it was when its check began (asked:
+// the Bangumi subject the check asked, askedSeries: the TMDB series, each
+// nothing when it was not pinned there): a result of a pin the user has
+// changed since is not theirs to record.
+bool PinUnchanged(const WatchEntry& entry, std::optional<long long> asked,
+                  std::optional<long long> askedSeries = std::nullopt);
+
 // Records a result into the entry of its title, if that is still listed:
 // lastChecked becomes now (to the second) and, when DescribeChange sees a
-// change, lastChanged too, and the outcome and labels become the result's.
+// change, lastChanged too, and the outcome and labels become the result's;
+// the latest episode's number is the result's, and what was news grows.
 // The first Bangumi answer pins the entry to its subject, the first TMDB
 // answer to its series, when it has no pin; when the check asked the pinned
 // subject askedPin and Bangumi answered with another (a merged subject's

@@ -12,6 +12,7 @@
 
 #include "frontend/check_log.h"
 #include "frontend/watch_list_file.h"
+#include "frontend/watch_progress.h"
 #include "frontend/watch_record.h"
 
 namespace tvcheck {
@@ -23,7 +24,8 @@ constexpr auto kSaveEvery = std::chrono::seconds(2);
 struct Checked {
   WatchRunItem item;
   QDateTime at;
-  std::optional<long long> pin;  // the subject asked, when pinned
+  std::optional<long long> pin;     // the subject asked, when pinned
+  std::optional<long long> series;  // the TMDB series asked, when pinned
 };
 
 // Merges the results into the file as it is now, then reports them.
@@ -36,16 +38,21 @@ std::optional<WatchListError> Save(const WatchListFile& file,
         bool anyRecorded = false;
         for (Checked& checked : pending) {
           WatchRunItem& item = checked.item;
-          if (const WatchEntry* stored = list.Find(item.result.title)) {
-            item.news = IsNews(*stored, item.result);
-            item.seen = stored->seen;
-            if (stored->outcome.has_value()) {
-              item.previousStatus = stored->status;
-              item.previousEpisode = stored->episode;
-            }
+          const WatchEntry* stored = list.Find(item.result.title);
+          if (stored == nullptr) continue;
+          if (!PinUnchanged(*stored, checked.pin, checked.series)) {
+            item.recorded = false;
+            continue;
+          }
+          item.news = IsNews(*stored, item.result);
+          if (stored->outcome.has_value()) {
+            item.previousStatus = stored->status;
+            item.previousEpisode = stored->episode;
           }
           item.change =
               RecordResult(list, item.result, checked.at, checked.pin);
+          item.seen = stored->seen;
+          item.unseen = Unseen(*stored);
           anyRecorded |= GotAnswer(item.result.kind);
         }
         return anyRecorded;
@@ -89,6 +96,7 @@ std::optional<WatchListError> RunOver(
                               : hooks.check(titles[i], pins[i]);
     checked.at = QDateTime::currentDateTimeUtc();
     checked.pin = pins[i];
+    checked.series = series[i];
     pending.push_back(std::move(checked));
 
     const bool last = i + 1 == titles.size();

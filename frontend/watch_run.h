@@ -24,6 +24,12 @@ struct WatchRunItem {
   std::string change;             // as DescribeChange gives it; "" for none
   bool news = false;              // as IsNews says: worth a notification
   std::optional<long long> seen;  // the entry's, when the user said
+  // Episodes out that wait for the user after the result was recorded, when
+  // that is known.
+  std::optional<long long> unseen;
+  // False when the entry's pin changed while its check ran: the result
+  // belongs to a pin the user has let go, and the entry is left as it is.
+  bool recorded = true;
   // The stored labels before this run; nothing for an entry never checked.
   std::optional<std::string> previousStatus;
   std::optional<std::string> previousEpisode;

@@ -28,6 +28,7 @@
 #include "frontend/watch_list_format.h"
 #include "frontend/watch_run.h"
 #include "fuzz/fuzz_input.h"
+#include "text/inert_text.h"
 
 namespace {
 
@@ -43,17 +44,15 @@ QJsonObject UnknownTopFields(const WatchList& list) {
 }
 
 QJsonObject UnknownEntryFields(const WatchEntry& entry) {
-  return Without(entry.fields,
-                 {"title", "outcome", "status", "episode", "lastChecked",
-                  "lastChanged", "source", "subjectId", "nextEpisode",
-                  "nextAirDate", "numbering", "candidates", "seen"});
+  return Without(entry.fields, KnownEntryKeys());
 }
 
-// Every entry listed both ways: one line each, the title first.
+// Every entry listed both ways: one line each, the title first, made inert
+// in the text (JSON escapes what it must and keeps the rest).
 void ListEveryEntry(const WatchList& list) {
   for (const WatchEntry& entry : list.entries) {
     const std::string line = cli::WatchEntryLine(entry);
-    FUZZ_CHECK(line.starts_with(entry.title + "\t"));
+    FUZZ_CHECK(line.starts_with(InertText(entry.title) + "\t"));
     FUZZ_CHECK(line.ends_with("\n"));
     const std::string json = cli::WatchEntryJsonLine(entry);
     FUZZ_CHECK(json.ends_with("\n") && json.find('\n') == json.size() - 1);

@@ -42,7 +42,9 @@ std::string UrlEncodeBytes(std::string_view bytes) {
   encoded.reserve(bytes.size() * 3);
   for (const char c : bytes) {
     const auto byte = static_cast<std::uint8_t>(c);
-    if (IsKept(byte)) {
+    // RFC 3986's unreserved characters: a URI producer should not encode
+    // them, and a server may route on the raw path.
+    if (IsKept(byte) || c == '_' || c == '~') {
       encoded += c;
     } else {
       encoded += '%';

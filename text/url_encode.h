@@ -14,9 +14,10 @@ namespace tvcheck {
 // bytes. Escapes use upper-case hexadecimal digits.
 Text UrlEncode(std::string_view text, bool keep = false, bool viaUtf8 = false);
 
-// The bytes as they are (UTF-8, say), for a path segment: letters, digits,
-// "-" and "." pass unchanged, every other byte ("/" and "%" among them) is
-// escaped in upper-case hexadecimal.
+// The bytes as they are (UTF-8, say), for a path segment: RFC 3986's
+// unreserved characters (letters, digits, "-", ".", "_" and "~") pass
+// unchanged, every other byte ("/" and "%" among them) is escaped in
+// upper-case hexadecimal.
 std::string UrlEncodeBytes(std::string_view bytes);
 
 }  // namespace tvcheck

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "web/cookie_store.h"
+#include "web/curl_receiver.h"
 #include "web/http_fetch_internal.h"
 #include "web/url_parts.h"
 
@@ -29,122 +30,54 @@ namespace {
 
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
-// Filled by libcurl's callbacks while a transfer runs. Redirect responses
-// along the way start it afresh, so it ends up holding the last response.
-struct Receiver {
-  CURL* easy = nullptr;
-  std::size_t sizeLimit = 0;
-  std::string body;
-  std::string headerBlock;
-  bool headerBlockDone = false;
-  long redirectsAtStatusLine = -1;
-  long redirectsAtHeaderEnd = -1;
-  // The body, or the header block, went past sizeLimit.
-  bool tooLarge = false;
-};
-
-// Appends to a buffer that is never to hold more than limit bytes, growing
-// it no further than that: doubling past the limit would hold twice the
-// limit in memory while the old bytes move.
-void AppendBounded(std::string& buffer, std::string_view bytes,
-                   std::size_t limit) {
-  const std::size_t needed = buffer.size() + bytes.size();
-  if (needed > buffer.capacity()) {
-    buffer.reserve(std::min(limit, std::max(needed, 2 * buffer.capacity())));
+// Runs one transfer on a handle set up by Transfer, within what is left of
+// the request's deadline. A response counts as arrived when it came
+// completely, or with its body cut short by the connection, a stall, the
+// deadline or the size limit (then the body holds what was kept); not when
+// nothing came (nothing to connect to, TLS refused, too many redirects, ...).
+// The failure in tvcheck's kinds and libcurl's words; a deadline met in an
+// answer that had begun, and the size limit, told apart.
+void NameFailure(CURL* easy, CURLcode code, const char* words,
+                 const Receiver& receiver, Clock::time_point deadline,
+                 TransferResult& result) {
+  result.failure = FailureOf(code);
+  result.reason = code == CURLE_OK   ? std::string()
+                  : words[0] != '\0' ? std::string(words)
+                                     : std::string(curl_easy_strerror(code));
+  // A deadline met while connecting or waiting for the answer stays a
+  // time-out: only an answer that had begun could not be read whole.
+  if (code == CURLE_OPERATION_TIMEDOUT && Clock::now() >= deadline &&
+      ResponseBegun(easy, receiver)) {
+    result.failure = FetchFailure::kDeadline;
   }
-  buffer.append(bytes);
-}
-
-// Keeps what fits under the limit; past it, refuses the rest, which ends
-// the transfer at once.
-std::size_t OnBody(char* data, std::size_t size, std::size_t count,
-                   void* user) {
-  auto* receiver = static_cast<Receiver*>(user);
-  const std::size_t offered = size * count;
-  const std::size_t room = receiver->sizeLimit - receiver->body.size();
-  AppendBounded(receiver->body, {data, std::min(offered, room)},
-                receiver->sizeLimit);
-  if (offered <= room) return offered;
-  receiver->tooLarge = true;
-  return 0;
-}
-
-std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count,
-                         void* user) {
-  auto* receiver = static_cast<Receiver*>(user);
-  std::string_view line(data, size * count);
-  if (line.starts_with("HTTP/")) {
-    receiver->body.clear();
-    receiver->headerBlock.clear();
-    receiver->headerBlockDone = false;
-    curl_easy_getinfo(receiver->easy, CURLINFO_REDIRECT_COUNT,
-                      &receiver->redirectsAtStatusLine);
-  } else if (receiver->headerBlockDone) {
-    return size * count;  // trailers of a chunked body: not part of the block
-  }
-  if (receiver->headerBlock.size() + line.size() > receiver->sizeLimit) {
-    receiver->tooLarge = true;
-    return 0;
-  }
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-    line.remove_suffix(1);
-  }
-  receiver->headerBlock.append(line);
-  receiver->headerBlock.append("\r\n");
-  if (line.empty()) {
-    receiver->headerBlockDone = true;
-    curl_easy_getinfo(receiver->easy, CURLINFO_REDIRECT_COUNT,
-                      &receiver->redirectsAtHeaderEnd);
-    curl_off_t length = -1;
-    curl_easy_getinfo(receiver->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
-                      &length);
-    if (length > 0) {
-      receiver->body.reserve(
-          std::min(static_cast<std::size_t>(length), receiver->sizeLimit));
-    }
-  }
-  return size * count;
-}
-
-FetchFailure FailureOf(CURLcode code) {
-  switch (code) {
-    case CURLE_OK:
-      return FetchFailure::kNone;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-      return FetchFailure::kHostNotFound;
-    case CURLE_COULDNT_CONNECT:
-      return FetchFailure::kConnectFailed;
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-    case CURLE_SSL_CRL_BADFILE:
-      return FetchFailure::kTlsRefused;
-    case CURLE_OPERATION_TIMEDOUT:
-      return FetchFailure::kTimedOut;
-    case CURLE_PARTIAL_FILE:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_GOT_NOTHING:
-      return FetchFailure::kBrokenOff;
-    case CURLE_TOO_MANY_REDIRECTS:
-      return FetchFailure::kTooManyRedirects;
-    default:
-      return FetchFailure::kOther;
+  if (code == CURLE_WRITE_ERROR && receiver.tooLarge) {
+    result.failure = FetchFailure::kTooLarge;
+    result.reason = "the answer is larger than " +
+                    std::to_string(receiver.sizeLimit) + " bytes";
   }
 }
 
-// Whether the response libcurl is on (after the redirects so far) had begun
-// to arrive.
-bool ResponseBegun(CURL* easy, const Receiver& receiver) {
+// Whether the last response arrived: whole, or cut short after its headers
+// by the connection, a stall, the deadline or the size limit.
+bool Arrived(CURL* easy, CURLcode code, const Receiver& receiver,
+             TransferResult& result) {
+  if (code == CURLE_OK) {
+    if (!receiver.headerBlock.empty()) return true;
+    result.failure = FetchFailure::kBrokenOff;
+    result.reason = "no response header";
+    return false;
+  }
+  if (!receiver.headerBlockDone ||
+      (code != CURLE_PARTIAL_FILE && code != CURLE_RECV_ERROR &&
+       code != CURLE_OPERATION_TIMEDOUT &&
+       result.failure != FetchFailure::kTooLarge)) {
+    return false;
+  }
+  // The failure must belong to the response whose headers we hold, not to
+  // a redirect that was being followed.
   long redirects = -1;
   curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
-  return receiver.redirectsAtStatusLine == redirects;
+  return redirects == receiver.redirectsAtHeaderEnd;
 }
 
 // Runs one transfer on a handle set up by Transfer, within what is left of
@@ -165,52 +98,18 @@ void Perform(CURL* easy, Receiver& receiver, Clock::time_point deadline,
   const CURLcode code = curl_easy_perform(easy);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
 
-  result.failure = FailureOf(code);
-  result.reason = code == CURLE_OK   ? std::string()
-                  : words[0] != '\0' ? std::string(words.data())
-                                     : std::string(curl_easy_strerror(code));
-  // A deadline met while connecting or waiting for the answer stays a
-  // time-out: only an answer that had begun could not be read whole.
-  if (code == CURLE_OPERATION_TIMEDOUT && Clock::now() >= deadline &&
-      ResponseBegun(easy, receiver)) {
-    result.failure = FetchFailure::kDeadline;
-  }
-  if (code == CURLE_WRITE_ERROR && receiver.tooLarge) {
-    result.failure = FetchFailure::kTooLarge;
-    result.reason = "the answer is larger than " +
-                    std::to_string(receiver.sizeLimit) + " bytes";
-  }
+  NameFailure(easy, code, words.data(), receiver, deadline, result);
   long status = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
   if (status != 0) result.httpStatus = status;
-
-  if (code == CURLE_OK) {
-    result.arrived = !receiver.headerBlock.empty();
-    if (!result.arrived) {
-      result.failure = FetchFailure::kBrokenOff;
-      result.reason = "no response header";
-    }
-  } else if (!receiver.headerBlockDone ||
-             (code != CURLE_PARTIAL_FILE && code != CURLE_RECV_ERROR &&
-              code != CURLE_OPERATION_TIMEDOUT &&
-              result.failure != FetchFailure::kTooLarge)) {
-    result.arrived = false;
-  } else {
-    // The failure must belong to the response whose headers we hold, not to
-    // a redirect that was being followed.
-    long redirects = -1;
-    curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
-    result.arrived = redirects == receiver.redirectsAtHeaderEnd;
-  }
-  if (result.arrived) {
-    result.body = std::move(receiver.body);
-    result.headerBlock = std::move(receiver.headerBlock);
-    char* finalUrl = nullptr;
-    if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &finalUrl) ==
-            CURLE_OK &&
-        finalUrl != nullptr) {
-      result.finalUrl = finalUrl;
-    }
+  result.arrived = Arrived(easy, code, receiver, result);
+  if (!result.arrived) return;
+  result.body = std::move(receiver.body);
+  result.headerBlock = std::move(receiver.headerBlock);
+  char* finalUrl = nullptr;
+  if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &finalUrl) == CURLE_OK &&
+      finalUrl != nullptr) {
+    result.finalUrl = finalUrl;
   }
 }
 
@@ -224,7 +123,9 @@ void SetVerb(CURL* easy, Verb verb, const std::string& body) {
                    static_cast<curl_off_t>(body.size()));
   curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
   curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST,
-                   verb == Verb::kGetWithBody ? "GET" : nullptr);
+                   verb == Verb::kGetWithBody ? "GET"
+                   : verb == Verb::kPatch     ? "PATCH"
+                                              : nullptr);
 }
 
 // The proxy for one hop: the given proxy carries plain-http requests only;
@@ -235,7 +136,7 @@ const char* HopProxy(std::string_view hopUrl, const Text* proxy) {
 }
 
 // The header text as libcurl's list, one line per item. Going to another
-// host than the first, the caller's Cookie and Authorization lines stay
+// origin than the first, the caller's Cookie and Authorization lines stay
 // behind, as libcurl does when it follows a redirect itself.
 HeaderList BuildHeaderList(const Text& headerText, bool otherHost) {
   curl_slist* lines = nullptr;
@@ -342,7 +243,11 @@ TransferResult TransferHopByHop(CURL* easy, const TransferRequest& request,
       return tooMany;
     }
     hopUrl = next;
-    const bool otherHost = UrlHost(hopUrl) != UrlHost(request.url);
+    // Another scheme, host or port is another origin, as libcurl judges it
+    // when it follows a redirect itself.
+    const bool otherHost = UrlHost(hopUrl) != UrlHost(request.url) ||
+                           UrlPort(hopUrl) != UrlPort(request.url) ||
+                           IsHttpsUrl(hopUrl) != IsHttpsUrl(request.url);
     if (otherHost != leftFirstHost) {
       leftFirstHost = otherHost;
       headerList = BuildHeaderList(request.headerText, otherHost);

@@ -23,7 +23,7 @@ using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 // libcurl's global set-up, once per process.
 bool CurlReady();
 
-enum class Verb { kGet, kPost, kGetWithBody };
+enum class Verb { kGet, kPost, kPatch, kGetWithBody };
 
 // One request as libcurl is to make it, redirects included.
 struct TransferRequest {

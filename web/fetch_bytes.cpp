@@ -14,6 +14,8 @@ ByteResponse FetchBytes(const ByteRequest& request) {
   transferRequest.url = request.url;
   if (request.method == "POST") {
     transferRequest.verb = internal::Verb::kPost;
+  } else if (request.method == "PATCH") {
+    transferRequest.verb = internal::Verb::kPatch;
   } else if (request.method != "GET") {
     ByteResponse refused;
     refused.failure = FetchFailure::kOther;

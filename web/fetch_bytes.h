@@ -27,7 +27,7 @@ inline constexpr std::size_t kApiSizeLimit = std::size_t{16} << 20;
 // of its answer came is asked once more on a new one.
 struct ByteRequest {
   std::string url;
-  std::string method = "GET";  // "GET" or "POST"
+  std::string method = "GET";  // "GET", "POST" or "PATCH"
   std::string body;
   std::vector<std::string> headerLines;  // "Content-Type: application/json"
   std::string userAgent;

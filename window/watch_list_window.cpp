@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -26,55 +25,13 @@
 #include "frontend/watch_run.h"
 #include "window/busy.h"
 #include "window/message_box.h"
+#include "window/watch_list_dialogs.h"
+#include "window/watch_list_rows.h"
 
 namespace tvcheck {
 namespace {
 
-enum Column {
-  kTitleColumn,
-  kResultColumn,
-  kNextColumn,
-  kCheckedColumn,
-  kChangeColumn,
-  kSeenColumn,
-};
-
-// What a row is sorted by in the columns whose text does not sort: the next
-// episode's date, and how many episodes wait.
-constexpr int kSortRole = Qt::UserRole + 1;
-
-// A row that sorts by kSortRole where a column has one, else by its text.
-class Row : public QTreeWidgetItem {
- public:
-  using QTreeWidgetItem::QTreeWidgetItem;
-
-  bool operator<(const QTreeWidgetItem& other) const override {
-    const QTreeWidget* tree = treeWidget();
-    const int column = tree != nullptr ? tree->sortColumn() : 0;
-    const QVariant mine = data(column, kSortRole);
-    const QVariant theirs = other.data(column, kSortRole);
-    if (mine.isValid() || theirs.isValid()) {
-      // Rows without a value come last either way round: a descending sort
-      // takes the rows in the reverse of this order.
-      const bool descending =
-          tree != nullptr &&
-          tree->header()->sortIndicatorOrder() == Qt::DescendingOrder;
-      if (!theirs.isValid()) return !descending;
-      if (!mine.isValid()) return descending;
-      return QVariant::compare(mine, theirs) == QPartialOrdering::Less;
-    }
-    return text(column) < other.text(column);
-  }
-};
-
-// Where a row keeps its title exactly as the file holds it.
-constexpr int kTitleRole = Qt::UserRole;
-
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
-
-std::string RowTitle(const QTreeWidgetItem& row) {
-  return row.data(kTitleColumn, kTitleRole).toByteArray().toStdString();
-}
 
 }  // namespace
 
@@ -95,6 +52,8 @@ WatchListWindow::WatchListWindow(SourcePlan plan, QWidget* parent)
 
   progress_ = new QLabel(this);
   progress_->setObjectName(QStringLiteral("WatchProgress"));
+  // It names titles and subjects from outside.
+  progress_->setTextFormat(Qt::PlainText);
 
   checkAllButton_ = new QPushButton(QStringLiteral("全部检测"), this);
   checkAllButton_->setObjectName(QStringLiteral("CheckAllButton"));
@@ -112,9 +71,7 @@ WatchListWindow::WatchListWindow(SourcePlan plan, QWidget* parent)
 QTreeWidget* WatchListWindow::CreateList() {
   auto* list = new QTreeWidget(this);
   list->setObjectName(QStringLiteral("WatchList"));
-  list->setHeaderLabels({QStringLiteral("剧名"), QStringLiteral("结果"),
-                         QStringLiteral("下一集"), QStringLiteral("上次检测"),
-                         QStringLiteral("变化"), QStringLiteral("看到")});
+  list->setHeaderLabels(WatchListHeaders());
   list->header()->setSectionsClickable(true);
   connect(list->header(), &QHeaderView::sectionClicked, this,
           &WatchListWindow::SortBy);
@@ -200,24 +157,9 @@ void WatchListWindow::Refresh() {
   list_->clear();
   for (const WatchEntry& entry : std::get<WatchList>(read).entries) {
     const auto change = lastRunChanges_.find(entry.title);
-    const std::optional<long long> unseen = Unseen(entry);
-    QString seen;
-    if (entry.seen) {
-      seen = QStringLiteral("第%1集").arg(*entry.seen);
-      if (unseen)
-        seen += QStringLiteral("（%1）").arg(Utf8(UnseenText(unseen)));
-    }
-    auto* row = new Row(
-        {Utf8(entry.title), Utf8(ShownText(entry)),
-         Utf8(ListedNextEpisode(entry)), Utf8(ListedCheckTime(entry)),
-         change == lastRunChanges_.end() ? QString() : Utf8(change->second),
-         seen});
-    row->setData(kTitleColumn, kTitleRole,
-                 QByteArray::fromStdString(entry.title));
-    if (entry.nextAirDate && entry.nextEpisode) {
-      row->setData(kNextColumn, kSortRole, Utf8(*entry.nextAirDate));
-    }
-    if (unseen) row->setData(kSeenColumn, kSortRole, *unseen);
+    QTreeWidgetItem* row =
+        EntryRow(entry, change == lastRunChanges_.end() ? QString()
+                                                        : Utf8(change->second));
     list_->addTopLevelItem(row);
     if (std::find(selected.begin(), selected.end(), entry.title) !=
         selected.end()) {
@@ -305,37 +247,14 @@ void WatchListWindow::PinSelected() {
       candidates = entry->candidates;
     }
   }
-  QStringList offered;
-  for (const SubjectInfo& candidate : candidates) {
-    offered << QStringLiteral("《%1》 %2")
-                   .arg(Utf8(candidate.nameCn.empty() ? candidate.name
-                                                      : candidate.nameCn),
-                        Utf8(candidate.url));
-  }
-  QInputDialog dialog(this);
-  dialog.setObjectName(QStringLiteral("PinDialog"));
-  dialog.setWindowTitle(QStringLiteral("关联 Bangumi 条目"));
-  dialog.setLabelText(
-      QStringLiteral("“%1”的 Bangumi 条目（编号，或 https://bgm.tv/subject/"
-                     "编号 这样的地址）或 TMDB 剧集（tmdb:编号，或 "
-                     "https://www.themoviedb.org/tv/编号）：")
-          .arg(Utf8(title)));
-  if (!offered.isEmpty()) {
-    dialog.setComboBoxItems(offered);
-    dialog.setComboBoxEditable(true);
-  }
-  if (dialog.exec() != QDialog::Accepted) return;
-  const QString chosen = dialog.textValue().trimmed();
-  // An offered subject stands for its address.
-  const qsizetype at = offered.indexOf(chosen);
-  const std::string reference =
-      at >= 0 ? candidates[static_cast<std::size_t>(at)].url
-              : chosen.toStdString();
+  const std::optional<std::string> reference =
+      AskSubjectReference(this, title, candidates);
+  if (!reference) return;
 
   running_ = true;
   PinOutcome outcome;
   RunWhileBusy(*this, [&] {
-    outcome = PinTitle(WatchListFile(), title, reference, plan_);
+    outcome = PinTitle(WatchListFile(), title, *reference, plan_);
   });
   running_ = false;
   if (outcome.kind == PinOutcome::Kind::kPinned) {
@@ -370,22 +289,16 @@ void WatchListWindow::SeenLatest() {
 void WatchListWindow::SeenEpisode() {
   const std::vector<std::string> titles = SelectedTitles();
   if (titles.size() != 1) return;
-  QInputDialog dialog(this);
-  dialog.setObjectName(QStringLiteral("SeenDialog"));
-  dialog.setWindowTitle(QStringLiteral("看到第几集"));
-  dialog.setLabelText(QStringLiteral("“%1”看到第几集（0 为还没开始看）：")
-                          .arg(Utf8(titles.front())));
-  dialog.setInputMode(QInputDialog::IntInput);
-  dialog.setIntRange(0, 1000000);
+  long long current = 0;
   auto read = WatchListFile().Read();
   if (auto* list = std::get_if<WatchList>(&read)) {
     if (const WatchEntry* entry = list->Find(titles.front())) {
-      dialog.setIntValue(static_cast<int>(
-          entry->seen.value_or(LatestEpisode(*entry).value_or(0))));
+      current = entry->seen.value_or(LatestEpisode(*entry).value_or(0));
     }
   }
-  if (dialog.exec() != QDialog::Accepted) return;
-  RecordSeenOf(titles, dialog.intValue());
+  const std::optional<long long> episode =
+      AskSeenEpisode(this, titles.front(), current);
+  if (episode) RecordSeenOf(titles, *episode);
 }
 
 void WatchListWindow::RecordSeenOf(const std::vector<std::string>& titles,

@@ -59,8 +59,9 @@ class CliWithBothSources : public ::testing::Test {
             {"LC_ALL", "C"}};
   }
 
-  ProgramRun Tvcheck(const std::vector<std::string>& args) const {
-    return RunProgramWith(args, Env());
+  ProgramRun Tvcheck(const std::vector<std::string>& args,
+                     const std::string& input = {}) const {
+    return RunProgramWith(args, Env(), input);
   }
 
   QString SettingsFile() const {

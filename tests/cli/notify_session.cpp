@@ -164,7 +164,8 @@ TEST_F(NotifyTest, OneNotificationPerChangedEntry) {
 }
 
 // Only news reaches the desktop: a lower episode is shown in the run's
-// line but not notified; a greater one, compared as numbers, is.
+// line but not notified, nor is one that goes back up to what was news
+// already; one beyond it, compared as numbers, is.
 TEST_F(NotifyTest, ALowerEpisodeIsNotNotifiedAGreaterOneIs) {
   ServiceOnBus onBus;
   ASSERT_TRUE(onBus.Registered());
@@ -180,11 +181,17 @@ TEST_F(NotifyTest, ALowerEpisodeIsNotNotifiedAGreaterOneIs) {
   EXPECT_THAT(run.out, ::testing::HasSubstr("第11集 → 第9集"));
   EXPECT_TRUE(service.received.empty());
 
-  server_.SetPage(PageWithCard(CardSpans("更新至", "第10集")),
+  server_.SetPage(PageWithCard(CardSpans("更新至", "第11集")),
+                  "text/html; charset=utf-8");
+  run = WatchRun();
+  EXPECT_THAT(run.out, ::testing::HasSubstr("第9集 → 第11集"));
+  EXPECT_TRUE(service.received.empty());
+
+  server_.SetPage(PageWithCard(CardSpans("更新至", "第100集")),
                   "text/html; charset=utf-8");
   run = WatchRun();
   ASSERT_EQ(service.received.size(), 2u) << run.out;
-  EXPECT_EQ(service.received[0].body, "更新至：第10集\n第9集 → 第10集");
+  EXPECT_EQ(service.received[0].body, "更新至：第100集\n第11集 → 第100集");
 }
 
 // What the network sends reaches the desktop without its control

@@ -357,6 +357,31 @@ INSTANTIATE_TEST_SUITE_P(
                 Verification(), "第1集 → 第7集", false}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// Sources taking turns: the search's 第8集, then Bangumi's 第7集 while the
+// search is blocked, then the search's 第8集 again. 第8集 was news once.
+TEST_F(TrustTest, AnEpisodeIsNewsOnceWhateverSourceGivesItAgain) {
+  bangumi_.SetSubjects({Frieren()});
+  WriteList({StoredEntry(kTitle, "第6集", "search")});
+  const auto run = [this](const std::string& page) {
+    search_.SetResponses({page});
+    return Json(Tvcheck({"watch", "run", "--json", "--interval", "0"}).out);
+  };
+  const struct {
+    std::string page;
+    std::string episode;
+    bool news;
+  } steps[] = {{Card("更新至", "第8集"), "第8集", true},
+               {Verification(), "第7集", false},
+               {Card("更新至", "第8集"), "第8集", false},
+               {Card("更新至", "第9集"), "第9集", true}};
+  for (const auto& step : steps) {
+    const QJsonObject item = run(step.page);
+    EXPECT_EQ(Text(item.value("episode")), step.episode);
+    EXPECT_EQ(item.value("news").toBool(), step.news) << step.episode;
+  }
+  EXPECT_EQ(Stored().value("newsEpisode").toDouble(), 9);
+}
+
 // The numbering changes once: the run after it compares like with like.
 TEST_F(TrustTest, AfterTheNumberingChangedNewsIsNewsAgain) {
   search_.SetResponses({NoCard()});
@@ -451,7 +476,24 @@ TEST_F(TrustTest, WatchPinAndUnpin) {
   EXPECT_TRUE(Stored().value("subjectId").isNull());
   EXPECT_EQ(Tvcheck({"watch", "unpin", "芙莉莲"}).out,
             "没有关联 Bangumi 条目：芙莉莲\n");
-  EXPECT_EQ(Tvcheck({"watch", "unpin", "别的"}).out, "不在追剧列表中：别的\n");
+  // A title the list does not hold is a usage error, and the file is left
+  // alone: here as it was, and never created where there was none.
+  const QByteArray before = [&] {
+    QFile file(ListPath());
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+  }();
+  run = Tvcheck({"watch", "unpin", "别的\x1b]0;x\x07"});
+  EXPECT_EQ(run.exitCode, 64);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "tvcheck: 不在追剧列表中：别的 ]0;x \n");
+  QFile file(ListPath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  file.close();
+  ASSERT_TRUE(QFile::remove(ListPath()));
+  EXPECT_EQ(Tvcheck({"watch", "unpin", "别的"}).exitCode, 64);
+  EXPECT_FALSE(QFile::exists(ListPath()));
 }
 
 // A pinned subject merged into another since: its redirect is followed and

@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -261,6 +263,43 @@ TEST_F(TmdbSourceTest, PinnedSeriesAnswered404KeepsResultAndPin) {
   const QJsonObject stored = StoredEntries()[0].toObject();
   EXPECT_EQ(Text(stored.value("tmdbId")), "219246");
   EXPECT_EQ(Text(stored.value("episode")), "第24集");
+}
+
+// A pin to TMDB made while a run waits on the Bangumi subject the entry was
+// pinned to stands: the run's result, the old pin's, is not recorded.
+TEST_F(TmdbSourceTest, APinToTmdbMadeDuringARunStands) {
+  using namespace std::chrono;
+  bangumi_.SetSubjects({testing::StandInSeries(400602, "荔枝", "Lychee", 12, 3,
+                                               2026y / November / 29)});
+  WriteList({QJsonObject{{"title", "荔枝"},
+                         {"outcome", "airing"},
+                         {"status", "更新至："},
+                         {"episode", "第1集"},
+                         {"source", "bangumi"},
+                         {"numbering", "sort"},
+                         {"subjectId", 400602}}});
+  bangumi_.HoldEpisodes();
+  auto run = std::async(std::launch::async, [this] {
+    return Tvcheck({"watch", "run", "--interval", "0"});
+  });
+  ASSERT_TRUE(bangumi_.WaitForHeld(1, seconds(30)));
+  const ProgramRun pinned = Tvcheck({"watch", "pin", "荔枝", "tmdb:219246"});
+  EXPECT_EQ(pinned.exitCode, 0) << pinned.err;
+  bangumi_.ReleaseEpisodes();
+  const ProgramRun held = run.get();
+  EXPECT_EQ(held.out, "荔枝\t未记录：检测期间关联已改变\n");
+  QJsonObject stored = StoredEntries()[0].toObject();
+  EXPECT_EQ(Text(stored.value("tmdbId")), "219246");
+  EXPECT_EQ(Text(stored.value("subjectId")), "null");
+  EXPECT_EQ(Text(stored.value("episode")), "第1集");
+
+  // The next run asks TMDB alone and records its answer.
+  const std::size_t bangumiAsked = bangumi_.Requests().size();
+  EXPECT_EQ(Tvcheck({"watch", "run", "--interval", "0"}).exitCode, 0);
+  EXPECT_EQ(bangumi_.Requests().size(), bangumiAsked);
+  stored = StoredEntries()[0].toObject();
+  EXPECT_EQ(Text(stored.value("episode")), "第24集");
+  EXPECT_EQ(Text(stored.value("source")), "tmdb");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -40,14 +41,25 @@ constexpr long long kUnloadable = 3001;
 
 std::string AnimeTitle(long long id) { return "番剧" + std::to_string(id); }
 
+// Every subject has aired episodes numbered from 1, enough for what the
+// collection says was watched, so that a count is its number.
 std::vector<StandInSubject> Subjects() {
+  using namespace std::chrono;
   std::vector<StandInSubject> subjects;
   for (long long id = kFirstAnime; id < kFirstAnime + kAnime; ++id) {
-    subjects.push_back({.id = id, .name = "Anime", .nameCn = AnimeTitle(id)});
+    subjects.push_back(testing::StandInSeries(id, AnimeTitle(id), "Anime", 60,
+                                              60, 2020y / January / 1));
   }
-  subjects.push_back({.id = kDrama, .type = 6, .name = "Drama\tX"});
+  StandInSubject drama =
+      testing::StandInSeries(kDrama, "", "Drama\tX", 6, 6, 2020y / May / 1);
+  drama.type = 6;
+  subjects.push_back(drama);
   return subjects;
 }
+
+// Subjects of the collection with episodes marked watched, whose episodes
+// an import reads: 1002..1055 and the drama.
+constexpr int kWatchedSubjects = kAnime - 1 + 1;
 
 StandInUser Watcher() {
   StandInUser user{.username = "追番 人"};
@@ -140,10 +152,17 @@ TEST_F(WatchImportTest, AddsEveryPageOfBothTypesAndKeepsWhatIsThere) {
   const std::string path =
       "GET /v0/users/%E8%BF%BD%E7%95%AA%20%E4%BA%BA/"
       "collections?subject_type=";
-  EXPECT_THAT(BangumiRequestsFrom(0),
+  const std::vector<std::string> requests = BangumiRequestsFrom(0);
+  ASSERT_EQ(requests.size(), 3u + kWatchedSubjects);
+  EXPECT_THAT(std::vector(requests.begin(), requests.begin() + 3),
               ElementsAre(path + "2&type=3&limit=50&offset=0",
                           path + "2&type=3&limit=50&offset=50",
                           path + "6&type=3&limit=50&offset=0"));
+  // Then the episodes of each subject with some watched, to number them.
+  EXPECT_EQ(requests[3],
+            "GET /v0/episodes?subject_id=1002&type=0&limit=100&offset=0");
+  EXPECT_EQ(requests.back(),
+            "GET /v0/episodes?subject_id=2001&type=0&limit=100&offset=0");
   for (const auto& request : bangumi_.Requests()) {
     EXPECT_THAT(request.Header("User-Agent"),
                 ::testing::StartsWith("tvcheck/"));
@@ -222,7 +241,7 @@ TEST_F(WatchImportTest, ABusyServerIsAskedOnceMore) {
   const ProgramRun run = Tvcheck({"watch", "import", "--bangumi", "追番 人"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Lines(run.out).back(), "共 56 部：新加入 56 部，已在列表中 0 部");
-  EXPECT_EQ(bangumi_.RequestCount(), 4);
+  EXPECT_EQ(bangumi_.RequestCount(), 4 + kWatchedSubjects);
 }
 
 TEST_F(WatchImportTest, AnUnreadableListIsLeftAsItIs) {

@@ -32,6 +32,11 @@ QJsonObject Entry(const char* title, const char* outcome, const char* status,
   return entry;
 }
 
+QJsonObject WithLatest(QJsonObject entry, double latest) {
+  entry["latestEpisode"] = latest;
+  return entry;
+}
+
 struct SeenRow {
   const char* name;
   QJsonObject entry;
@@ -76,8 +81,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SeenRow{"Airing", Entry("甲", "airing", "更新至：", "第12集", 10),
                 "未看 2 集", "10", "2"},
-        SeenRow{"Finished", Entry("甲", "finished", "已完结：", "全25集", 25),
-                "已看完", "25", "0"},
+        SeenRow{
+            "Finished",
+            WithLatest(Entry("甲", "finished", "已完结：", "全25集", 25), 25),
+            "已看完", "25", "0"},
+        // A count stored before the latest number was kept is no number
+        // to compare with: unknown until the next answer.
+        SeenRow{"FinishedCountAlone",
+                Entry("甲", "finished", "已完结：", "全25集", 20), "", "20",
+                "null"},
+        // A second half, finished: 全12集 counts 13-24.
+        SeenRow{
+            "FinishedSecondHalf",
+            WithLatest(Entry("甲", "finished", "已完结：", "全12集", 20), 24),
+            "未看 4 集", "20", "4"},
         SeenRow{"HalfEpisode",
                 Entry("甲", "airing", "更新至：", "第12.5集", 10), "未看 2 集",
                 "10", "2"},

@@ -645,6 +645,27 @@ BangumiStandIn::BangumiStandIn(std::vector<StandInSubject> subjects,
           [this](LoopbackServer& server, int& fd) { Answer(server, fd); },
           EachConnectionOnItsThread(options)) {}
 
+BangumiStandIn::~BangumiStandIn() { ReleaseEpisodes(); }
+
+void BangumiStandIn::HoldEpisodes() {
+  std::lock_guard lock(mutex_);
+  holding_ = true;
+}
+
+void BangumiStandIn::ReleaseEpisodes() {
+  {
+    std::lock_guard lock(mutex_);
+    holding_ = false;
+  }
+  holdChanged_.notify_all();
+}
+
+bool BangumiStandIn::WaitForHeld(int count,
+                                 std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return holdChanged_.wait_for(lock, timeout, [&] { return held_ >= count; });
+}
+
 void BangumiStandIn::SetSubjects(std::vector<StandInSubject> subjects) {
   std::lock_guard lock(mutex_);
   subjects_ = std::move(subjects);
@@ -670,7 +691,13 @@ std::vector<StandInRequest> BangumiStandIn::Requests() const {
 
 void BangumiStandIn::Answer(LoopbackServer& server, int fd) {
   ServeKeptConnection(server, fd, [this](const std::string& request, int) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    if (holding_ && ParseStandInRequest(request).path == "/v0/episodes") {
+      ++held_;
+      holdChanged_.notify_all();
+      holdChanged_.wait(lock, [this] { return !holding_; });
+      --held_;
+    }
     if (busyAnswered_ < quirks_.busyFirst) {
       ++busyAnswered_;
       std::vector<std::string> headers = {"Content-Type: application/json"};

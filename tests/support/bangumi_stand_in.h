@@ -11,6 +11,7 @@
 #define TVCHECK_TESTS_SUPPORT_BANGUMI_STAND_IN_H_
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -163,8 +164,16 @@ class BangumiStandIn {
   // Throws std::runtime_error when it cannot listen.
   explicit BangumiStandIn(std::vector<StandInSubject> subjects = {},
                           LoopbackServerOptions options = {});
+  ~BangumiStandIn();
   BangumiStandIn(const BangumiStandIn&) = delete;
   BangumiStandIn& operator=(const BangumiStandIn&) = delete;
+
+  // While held, requests for episodes wait unanswered: a client is caught
+  // in the middle of a look-up. Release answers them and every later one.
+  void HoldEpisodes();
+  void ReleaseEpisodes();
+  // Waits until count episode requests are held; false after timeout.
+  bool WaitForHeld(int count, std::chrono::milliseconds timeout) const;
 
   // Safe while the stand-in serves.
   void SetSubjects(std::vector<StandInSubject> subjects);
@@ -185,6 +194,9 @@ class BangumiStandIn {
   void Answer(LoopbackServer& server, int fd);
 
   mutable std::mutex mutex_;
+  mutable std::condition_variable holdChanged_;
+  bool holding_ = false;
+  int held_ = 0;
   std::vector<StandInSubject> subjects_;
   std::vector<StandInUser> users_;
   StandInQuirks quirks_;

@@ -49,5 +49,13 @@ TEST(UrlEncodeTest, DefaultsEscapeEveryGbkByte) {
   EXPECT_EQ(UrlEncode("a."), "%61%2E");
 }
 
+// A path segment keeps RFC 3986's unreserved characters and escapes the
+// rest, the separators and the escape character among them.
+TEST(UrlEncodeBytesTest, KeepsUnreservedCharacters) {
+  EXPECT_EQ(UrlEncodeBytes("heldout_fan-1.x~"), "heldout_fan-1.x~");
+  EXPECT_EQ(UrlEncodeBytes("a/b%c?d#e f"), "a%2Fb%25c%3Fd%23e%20f");
+  EXPECT_EQ(UrlEncodeBytes("芙"), "%E8%8A%99");
+}
+
 }  // namespace
 }  // namespace tvcheck

@@ -1011,6 +1011,72 @@ TEST_F(ListWindowTest, PinTheSelectedTitleToAnOfferedSubject) {
   list_->close();
 }
 
+// A title and a Bangumi name holding tags show them as the characters they
+// are: in both dialogs' labels, the offered subjects, and the progress line
+// that says what was pinned.
+TEST_F(ListWindowTest, TagsFromOutsideShowAsText) {
+  ScriptedServer search({Utf8Page(testing::PageWithoutCard())},
+                        ScriptedServer::Always());
+  testing::StandInSubject named = AiringSeries();
+  named.nameCn = "<b>y</b>";
+  testing::BangumiStandIn bangumi({named});
+  WriteList(
+      "{\"version\": 1, \"entries\": [{\"title\": \"<b>x</b>\", "
+      "\"outcome\": \"no_card\", \"candidates\": [{\"id\": 400602, "
+      "\"name\": \"F\", \"name_cn\": \"<b>y</b>\"}]}]}");
+  OpenList(BothSources(search, bangumi));
+  Select({"<b>x</b>"});
+  auto* progress = list_->findChild<QLabel*>("WatchProgress");
+  ASSERT_NE(progress, nullptr);
+
+  // Reads the open dialog's labels, then answers it.
+  QStringList labels;
+  QStringList offered;
+  bool allPlain = true;
+  const auto answer = [&](const QString& value) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [&, poll, value] {
+      auto* dialog =
+          qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        labels << label->text();
+        allPlain &= label->textFormat() == Qt::PlainText;
+      }
+      offered = dialog->comboBoxItems();
+      if (value.isEmpty()) {
+        dialog->setTextValue(dialog->comboBoxItems().value(0));
+      } else {
+        dialog->setTextValue(value);
+      }
+      dialog->accept();
+      poll->stop();
+      poll->deleteLater();
+    });
+    poll->start(10);
+  };
+  answer({});
+  TriggerInList("PinSelectedAction");
+  EXPECT_TRUE(allPlain);
+  EXPECT_TRUE(labels.join('|').contains("“<b>x</b>”的 Bangumi 条目"))
+      << labels.join('|').toStdString();
+  EXPECT_EQ(offered,
+            QStringList({"《<b>y</b>》 https://bgm.tv/subject/400602"}));
+  EXPECT_EQ(progress->textFormat(), Qt::PlainText);
+  EXPECT_EQ(progress->text(),
+            "已关联 Bangumi 条目：<b>x</b> → 《<b>y</b>》 "
+            "https://bgm.tv/subject/400602");
+
+  labels.clear();
+  allPlain = true;
+  answer("3");
+  TriggerInList("SeenEpisodeAction");
+  EXPECT_TRUE(allPlain);
+  EXPECT_TRUE(labels.join('|').contains("“<b>x</b>”看到第几集"))
+      << labels.join('|').toStdString();
+  list_->close();
+}
+
 // Where the user is: the column 看到, the two menu items that set it, and
 // the rows sorted by a click on a column's header (下一集 by its date, 看到
 // by the episodes that wait), again after the list is read anew.
