@@ -35,6 +35,7 @@ enum class Command {
   kWatchUnpin,
   kWatchSeen,
   kWatchImport,
+  kTray,
   kLogin,
   kLogout,
 };

@@ -43,14 +43,20 @@ int RunCommand(int argc, char** argv, const Services& services) {
       break;
   }
   const CommandInfo* command = FindCommand(args.command);
-  if (command == nullptr) return kExitUsage;
+  if (command == nullptr || command->run == nullptr) return kExitUsage;
   QCoreApplication app(argc, argv);
   return command->run(args, services);
 }
 
 }  // namespace
 
-bool WantsCommandLine(int argc, char** /*argv*/) { return argc > 1; }
+bool WantsCommandLine(int argc, char** argv) {
+  if (argc <= 1) return false;
+  const auto parsed =
+      ParseArguments(std::vector<std::string>(argv, argv + argc));
+  const auto* args = std::get_if<Arguments>(&parsed);
+  return args == nullptr || args->command != Command::kTray;
+}
 
 int RunCommandLine(int argc, char** argv, const Services& services) {
   // A reader that goes away shows as EPIPE on a write, which ends the output

@@ -11,7 +11,8 @@
 namespace tvcheck::cli {
 
 // Whether these arguments (argv[0] first) are for the command line rather
-// than the window: any argument at all.
+// than the window program: any argument at all, but the command `tray`
+// (without options; `tray --help` is the command line's).
 bool WantsCommandLine(int argc, char** argv);
 
 // Runs the command the arguments name, asking the services given, then

@@ -33,7 +33,8 @@ struct CommandInfo {
   bool titlesFromStdin;  // a lone "-" reads them from standard input
   std::string_view help;
   // Runs the command once its arguments are parsed; returns the exit
-  // status. Given the services the program was built to ask.
+  // status. Given the services the program was built to ask. Null for a
+  // command the window program runs (WantsCommandLine is false for it).
   int (*run)(const Arguments& args, const Services& services);
 };
 
@@ -66,6 +67,7 @@ CommandInfo WatchPinCommand();
 CommandInfo WatchUnpinCommand();
 CommandInfo WatchSeenCommand();
 CommandInfo WatchImportCommand();
+CommandInfo TrayCommand();
 CommandInfo LoginCommand();
 CommandInfo LogoutCommand();
 

@@ -69,6 +69,9 @@ constexpr std::string_view kHelpAfterLists = R"(
   sources=search,bangumi,tmdb  先问网页搜索，再问 Bangumi，最后问 TMDB
                                （默认；TMDB 只在 tvcheck login tmdb 之后）
   sources=search               只用网页搜索
+以及 tvcheck tray 检测追剧列表的间隔（整数加 m、h 或 d，至少 30m）：
+  [watch]
+  interval=6h              每 6 小时检测一次（默认）
 
 服务的密钥（tvcheck login）保存在系统密钥库中，没有时保存在
 $XDG_CONFIG_HOME/tvcheck/credentials（仅本用户可读写）；环境变量
@@ -142,8 +145,11 @@ std::string UsageLine() {
                                      : info.titles == Titles::kServiceIfAny
                                          ? "[服务]"
                                          : kTitlesInUsage;
-      usage += std::string(info.words) + " " + OptionsInUsage(info) +
-               std::string(taken) + " | ";
+      usage += std::string(info.words) +
+               (info.titles == Titles::kNone
+                    ? std::string()
+                    : " " + OptionsInUsage(info) + std::string(taken)) +
+               " | ";
       continue;
     }
     usage += std::string(first) + " ";

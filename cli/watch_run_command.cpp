@@ -16,7 +16,7 @@
 #include "frontend/notifier.h"
 #include "frontend/title_check.h"
 #include "frontend/watch_list_file.h"
-#include "frontend/watch_progress.h"
+#include "frontend/watch_news.h"
 #include "frontend/watch_run.h"
 #include "text/inert_text.h"
 
@@ -56,21 +56,6 @@ class ProgressLine {
   static inline QtMessageHandler before_ = nullptr;
 };
 
-// The result with the episodes that wait, what changed, and Bangumi or TMDB
-// as its source when it was.
-std::string NotificationBody(const WatchRunItem& item) {
-  std::string body = ShownText(item.result);
-  if (item.unseen.value_or(0) > 0) {
-    body += "（" + UnseenText(item.unseen) + "）";
-  }
-  body += "\n" + item.change;
-  const AnswerDetails& details = item.result.details;
-  if (details.source && *details.source != Source::kSearch) {
-    body += "\n" + SourceDescription(details);
-  }
-  return body;
-}
-
 int Run(const Arguments& args, const Services& services) {
   const std::optional<SourcePlan> plan = PlanFor(args, services);
   if (!plan) return kExitUsage;
@@ -83,6 +68,9 @@ int Run(const Arguments& args, const Services& services) {
   TitleChecker checker(*plan);
   WatchRunHooks hooks = CheckingHooks(checker, args.intervalSeconds);
   if (progress) hooks.progress = &ProgressLine::Show;
+  hooks.waiting = [] {
+    Print(stderr, "tvcheck: 另一个检测正在检测追剧列表，等它结束后开始\n");
+  };
   hooks.done = [&](const WatchRunItem& item) {
     ++reported;
     // Erased before the result line is printed.
@@ -105,8 +93,7 @@ int Run(const Arguments& args, const Services& services) {
     }
     if (args.notify && item.news) {
       const std::optional<QString> failed =
-          Notify(QString::fromStdString(item.result.title),
-                 QString::fromStdString(NotificationBody(item)));
+          Notify(NewsSummary(item), NewsBody(item));
       if (failed && !warnedAboutNotifications) {
         warnedAboutNotifications = true;
         Print(stderr, "tvcheck: 警告：无法显示桌面通知（" +

@@ -55,22 +55,41 @@ QString MarkupEscaped(const QString& text) {
   return escaped;
 }
 
+QString NotificationService() { return QString::fromLatin1(kService); }
+QString NotificationPath() { return QString::fromLatin1(kPath); }
+
+QDBusMessage NotificationCall(const QString& summary, const QString& body,
+                              const QStringList& actions) {
+  RegisterBusTypes();
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      NotificationService(), NotificationPath(), NotificationService(),
+      QStringLiteral("Notify"));
+  call << QStringLiteral("tvcheck")                  // app_name
+       << uint{0}                                    // replaces_id
+       << QStringLiteral("tvcheck")                  // app_icon
+       << summary << MarkupEscaped(body) << actions  // actions
+       << QVariantMap()                              // hints
+       << int{-1};  // expire_timeout: the server's
+  return call;
+}
+
+QDBusMessage CloseNotificationCall(uint id) {
+  RegisterBusTypes();
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      NotificationService(), NotificationPath(), NotificationService(),
+      QStringLiteral("CloseNotification"));
+  call << id;
+  return call;
+}
+
 std::optional<QString> Notify(const QString& summary, const QString& body) {
   RegisterBusTypes();
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
     return QStringLiteral("no session bus: ") + bus.lastError().message();
   }
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      QString::fromLatin1(kService), QString::fromLatin1(kPath),
-      QString::fromLatin1(kService), QStringLiteral("Notify"));
-  call << QStringLiteral("tvcheck")                        // app_name
-       << uint{0}                                          // replaces_id
-       << QStringLiteral("tvcheck")                        // app_icon
-       << summary << MarkupEscaped(body) << QStringList()  // actions
-       << QVariantMap()                                    // hints
-       << int{-1};  // expire_timeout: the server's
-  const QDBusMessage reply = bus.call(call, QDBus::Block, kReplyTimeoutMs);
+  const QDBusMessage reply =
+      bus.call(NotificationCall(summary, body), QDBus::Block, kReplyTimeoutMs);
   if (reply.type() == QDBusMessage::ErrorMessage) {
     return reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
   }

@@ -14,6 +14,7 @@
 #include "frontend/watch_list_file.h"
 #include "frontend/watch_progress.h"
 #include "frontend/watch_record.h"
+#include "frontend/watch_run_lock.h"
 
 namespace tvcheck {
 namespace {
@@ -73,6 +74,8 @@ std::optional<WatchListError> Save(const WatchListFile& file,
 std::optional<WatchListError> RunOver(
     const WatchListFile& file, const WatchRunHooks& hooks,
     const std::function<bool(const WatchEntry&)>& wanted) {
+  WatchRunLock runLock(file.Path());
+  if (!runLock.Acquire(hooks.waiting, hooks.stopped)) return std::nullopt;
   auto read = file.Read();
   if (auto* error = std::get_if<WatchListError>(&read)) return *error;
   std::vector<std::string> titles;
@@ -88,6 +91,7 @@ std::optional<WatchListError> RunOver(
   std::vector<Checked> pending;
   auto lastSave = std::chrono::steady_clock::now();
   for (std::size_t i = 0; i < titles.size(); ++i) {
+    if (hooks.stopped && hooks.stopped()) break;
     if (i > 0 && hooks.pause) hooks.pause();
     if (hooks.progress) hooks.progress(i + 1, titles.size(), titles[i]);
     Checked checked;
@@ -106,7 +110,7 @@ std::optional<WatchListError> RunOver(
       lastSave = now;
     }
   }
-  return std::nullopt;
+  return Save(file, pending, hooks);
 }
 
 }  // namespace

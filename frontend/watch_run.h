@@ -53,6 +53,12 @@ struct WatchRunHooks {
       progress;
   // After each result was saved, in order.
   std::function<void(const WatchRunItem& item)> done;
+  // Once, when another run holds the list (watch_run_lock.h): this one
+  // waits for it to end.
+  std::function<void()> waiting;
+  // Asked while waiting and before each check: true ends the run, with what
+  // it has found saved.
+  std::function<bool()> stopped;
 };
 
 // Hooks whose check asks checker (the pin passed on) and which pause
@@ -60,7 +66,8 @@ struct WatchRunHooks {
 // nothing, there is no pause.
 WatchRunHooks CheckingHooks(TitleChecker& checker, double seconds);
 
-// Checks the entries the list held at the start, in order. Results are
+// Checks the entries the list held at the start, in order, holding the run
+// lock from before it reads the list until its end. Results are
 // saved before each pause, so that a run stopped during one loses nothing;
 // without pauses they are saved together every couple of seconds and at the
 // end, since each save replaces the whole file. Stops at the first error of

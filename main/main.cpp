@@ -1,8 +1,9 @@
 // The program: with arguments, the command line (check, watch, --help,
 // --version), which needs no display and loads no part of the window; without
-// them, the window, which lives in a program of its own beside this one so
-// that the command line starts without the toolkit's widget libraries. The
-// services it asks are fixed when the program is built.
+// them, or with the command `tray`, the window, which lives in a program of
+// its own beside this one so that the command line starts without the
+// toolkit's widget libraries. The services it asks are fixed when the program
+// is built.
 #include <unistd.h>
 
 #include <cerrno>

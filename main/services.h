@@ -3,7 +3,9 @@
 #ifndef TVCHECK_MAIN_SERVICES_H_
 #define TVCHECK_MAIN_SERVICES_H_
 
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "frontend/check_plan.h"
@@ -44,6 +46,21 @@ inline Services ProgramServices() {
   }
 #endif
   return services;
+}
+
+// How often the tray checks, when not as the settings file says: only test
+// variants read $TVCHECK_TEST_WATCH_INTERVAL, in seconds (a test cannot wait
+// the 30 minutes a user may set at the least).
+inline std::optional<std::chrono::milliseconds> TrayIntervalOverride() {
+#ifdef TVCHECK_TEST_ENVIRONMENT
+  if (const char* seconds = std::getenv("TVCHECK_TEST_WATCH_INTERVAL")) {
+    const double value = std::atof(seconds);
+    if (value > 0) {
+      return std::chrono::milliseconds(static_cast<long long>(value * 1000));
+    }
+  }
+#endif
+  return std::nullopt;
 }
 
 }  // namespace tvcheck

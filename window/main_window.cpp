@@ -236,6 +236,7 @@ void MainWindow::OpenWatchList() {
   watchList_->raise();
   watchList_->activateWindow();
   if (!watchList_->Running()) watchList_->Refresh();
+  emit WatchListOpened();
 }
 
 void MainWindow::SetLabelText(QLabel* label, const std::string& text) {

@@ -43,6 +43,8 @@ class MainWindow : public QWidget, public CheckView {
   QMenu* CreateTitleMenu();
   // The watch list window, once "追剧列表…" has opened it.
   WatchListWindow* WatchListShown() const { return watchList_.get(); }
+  // Opens the watch list window (what "追剧列表…" does), or raises it.
+  void OpenWatchList();
 
   // CheckView.
   std::string TitleText() override;
@@ -51,6 +53,10 @@ class MainWindow : public QWidget, public CheckView {
   void ShowMessage(const std::string& message) override;
   void SetSourceText(const std::string& description) override;
   void RunBlocking(const std::function<void()>& call) override;
+
+ signals:
+  // The watch list window was opened or raised.
+  void WatchListOpened();
 
  protected:
   bool event(QEvent* event) override;
@@ -67,7 +73,6 @@ class MainWindow : public QWidget, public CheckView {
 
   void OnCheckClicked();
   void ChangeWatchList(bool add);
-  void OpenWatchList();
   void SetLabelText(QLabel* label, const std::string& text);
   void FitOuterSize();
 

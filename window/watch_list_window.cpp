@@ -337,6 +337,12 @@ void WatchListWindow::RunChecks(
         progress_, [this, text] { progress_->setText(text); },
         Qt::QueuedConnection);
   };
+  hooks.waiting = [this] {
+    QMetaObject::invokeMethod(
+        progress_,
+        [this] { progress_->setText(QStringLiteral("等待另一个检测结束…")); },
+        Qt::QueuedConnection);
+  };
   // Runs on the worker thread; read by this one only after the run.
   hooks.done = [&changes, &blockedMessage](const WatchRunItem& item) {
     if (!item.change.empty()) changes[item.result.title] = item.change;

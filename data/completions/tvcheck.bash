@@ -69,7 +69,7 @@ _tvcheck()
     $split && return
 
     if ((cword == 1)); then
-        COMPREPLY=($(compgen -W 'check watch login logout --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W 'check watch tray login logout --help --version' -- "$cur"))
         return
     fi
     local command=${words[1]} first=2
@@ -87,7 +87,7 @@ _tvcheck()
         'watch list') options='--json --unseen' ;;
         'watch run') options='--notify --json --interval' ;;
         'watch import') options='--bangumi' ;;
-        'watch add' | 'watch remove' | 'watch calendar' | 'watch pin' | 'watch unpin' | 'watch seen' | login | logout)
+        'watch add' | 'watch remove' | 'watch calendar' | 'watch pin' | 'watch unpin' | 'watch seen' | tray | login | logout)
             options= ;;
         *) return ;;
     esac

@@ -7,7 +7,7 @@
 function __tvcheck_command
     set -l words (commandline -opc)
     switch "$words[2]"
-        case check login logout
+        case check tray login logout
             echo $words[2]
         case watch
             if set -q words[3]
@@ -57,10 +57,11 @@ end
 complete -c tvcheck -f
 complete -c tvcheck -n '__tvcheck_is ""' -a check -d 检测剧名
 complete -c tvcheck -n '__tvcheck_is ""' -a watch -d 追剧列表
+complete -c tvcheck -n '__tvcheck_is ""' -a tray -d 常驻系统托盘
 complete -c tvcheck -n '__tvcheck_is ""' -a login -d '登录服务（保存密钥）'
 complete -c tvcheck -n '__tvcheck_is ""' -a logout -d '删除保存的服务密钥'
 complete -c tvcheck -n '__tvcheck_is ""' -s V -l version -d 显示版本并退出
-complete -c tvcheck -n '__tvcheck_is ""; or __tvcheck_option_of check "watch add" "watch remove" "watch list" "watch run" "watch calendar" "watch pin" "watch unpin" "watch seen" "watch import" login logout' \
+complete -c tvcheck -n '__tvcheck_is ""; or __tvcheck_option_of check tray "watch add" "watch remove" "watch list" "watch run" "watch calendar" "watch pin" "watch unpin" "watch seen" "watch import" login logout' \
     -s h -l help -d 显示帮助并退出
 
 complete -c tvcheck -n '__tvcheck_is watch' -a add -d 加入追剧列表

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "cli/usage.h"
 
 namespace tvcheck::cli {
@@ -177,6 +178,33 @@ TEST(ParseArguments, StandardInputAndFlags) {
             Command::kWindow);
 }
 
+// `tray` alone goes to the window program; anything more is the command
+// line's to answer (help, or a usage error).
+TEST(ParseArguments, TrayIsTheWindowProgramsAlone) {
+  struct Case {
+    std::vector<std::string> args;
+    bool commandLine;
+  };
+  for (const Case& c : std::vector<Case>{{{"tvcheck"}, false},
+                                         {{"tvcheck", "tray"}, false},
+                                         {{"tvcheck", "tray", "--help"}, true},
+                                         {{"tvcheck", "tray", "x"}, true},
+                                         {{"tvcheck", "tray", "--json"}, true},
+                                         {{"tvcheck", "trayx"}, true},
+                                         {{"tvcheck", "watch", "run"}, true}}) {
+    std::vector<char*> argv;
+    for (const std::string& arg : c.args) {
+      argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    EXPECT_EQ(WantsCommandLine(static_cast<int>(argv.size()), argv.data()),
+              c.commandLine)
+        << c.args.back();
+  }
+  EXPECT_EQ(std::get<Arguments>(Parse({"tray"})).command, Command::kTray);
+  EXPECT_EQ(std::get<UsageError>(Parse({"tray", "x"})).message,
+            "多余的参数“x”");
+}
+
 TEST(ParseArguments, ImportTakesTheUserEitherWay) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"watch", "import", "--bangumi", "-x y"},
@@ -288,7 +316,7 @@ TEST(Usage, ShortLineNamesEveryCommand) {
             "用法：tvcheck [check [--json] [--interval 秒] "
             "[--source search|bangumi|tmdb] 剧名… | "
             "watch add|remove|list|run|calendar|pin|unpin|seen|import … | "
-            "login [服务] | logout 服务 | --help | "
+            "tray | login [服务] | logout 服务 | --help | "
             "--version]");
 }
 

@@ -317,6 +317,33 @@ TEST_F(WatchTest, KillDuringARunLeavesAValidFile) {
   EXPECT_FALSE(QFile::exists(ListPath() + QStringLiteral(".lock")));
 }
 
+// A run in a terminal waits while another process runs over the list (the
+// tray, a window), says so, and runs once the other has ended.
+TEST_F(WatchTest, ARunWaitsForAnotherProcessesRun) {
+  Tvcheck({"watch", "add", "甲"});
+  QLockFile runLock(ListPath() + QStringLiteral(".run.lock"));
+  runLock.setStaleLockTime(0);
+  ASSERT_TRUE(runLock.tryLock(0));
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const auto& [name, value] : Env()) {
+    env.insert(QString::fromStdString(name), QString::fromStdString(value));
+  }
+  process.setProcessEnvironment(env);
+  process.start(QString::fromUtf8(testing::TestProgram()), {"watch", "run"});
+  ASSERT_TRUE(process.waitForStarted());
+  EXPECT_FALSE(process.waitForFinished(1500));
+  EXPECT_EQ(server_.RequestCount(), 0);
+  runLock.unlock();
+  ASSERT_TRUE(process.waitForFinished(20000));
+  EXPECT_EQ(process.exitCode(), 0);
+  EXPECT_EQ(process.readAllStandardError().toStdString(),
+            "tvcheck: 另一个检测正在检测追剧列表，等它结束后开始\n");
+  EXPECT_EQ(process.readAllStandardOutput().toStdString(),
+            "甲\t更新至：第11集\t首次检测\n");
+  EXPECT_EQ(server_.RequestCount(), 1);
+}
+
 // Two runs at once, and a title added from a third process meanwhile: both
 // runs finish (or the second says the list is busy), and nothing is lost.
 TEST_F(WatchTest, TwoRunsAtOnceAndAnAddMeanwhileLoseNothing) {

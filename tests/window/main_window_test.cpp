@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QLockFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -863,6 +864,37 @@ TEST_F(ListWindowTest, ProgressShowsATitleWithAPlaceholderAsTyped) {
   EXPECT_TRUE(progressSeen.contains("正在检测：a%2b（1/1）"))
       << progressSeen.join('|').toStdString();
   EXPECT_EQ(server.RequestCount(), 1);
+}
+
+// 全部检测 while another run holds the list (the tray's, or a terminal's):
+// the window says it waits, and runs once the other has let go.
+TEST_F(ListWindowTest, CheckAllWaitsForAnotherRunOverTheList) {
+  const testing::PageServer server = SlowAiringServer();
+  WriteList(kThreeTitles);
+  OpenList(SearchOnly(SearchAddressPrefix(server.HostAndPort())));
+  auto* progress = list_->findChild<QLabel*>("WatchProgress");
+  auto* button = list_->findChild<QPushButton*>("CheckAllButton");
+  ASSERT_TRUE(progress && button);
+  QLockFile otherRun(ListPath() + ".run.lock");
+  otherRun.setStaleLockTime(0);
+  ASSERT_TRUE(otherRun.tryLock(0));
+
+  bool sawWaiting = false;
+  int requestsWhileWaiting = -1;
+  WithTicks(
+      [&] {
+        if (sawWaiting || progress->text() != "等待另一个检测结束…") return;
+        sawWaiting = true;
+        QTest::qWait(500);
+        requestsWhileWaiting = server.RequestCount();
+        otherRun.unlock();
+      },
+      [&] { QTest::mouseClick(button, Qt::LeftButton); });
+
+  EXPECT_TRUE(sawWaiting);
+  EXPECT_EQ(requestsWhileWaiting, 0);
+  EXPECT_EQ(server.RequestCount(), 3);
+  EXPECT_EQ(progress->text(), "检测完成，3 部有变化");
 }
 
 // One check at a time in the whole program: while 全部检测 runs, the main
