@@ -251,6 +251,24 @@ TEST_F(TmdbSourceTest, PinByEveryFormAndAcrossSources) {
   EXPECT_EQ(Text(StoredEntries()[0].toObject().value("tmdbId")), "null");
 }
 
+// An entry pinned to TMDB after its key is gone asks nothing else: its
+// check fails saying to log in, and the stored result and the pin stay.
+TEST_F(TmdbSourceTest, PinnedEntryWithoutAKeySaysToLogIn) {
+  ASSERT_EQ(Tvcheck({"watch", "add", kLychee}).exitCode, 0);
+  ASSERT_EQ(Tvcheck({"watch", "run", "--interval", "0"}).exitCode, 0);
+  withKey_ = false;
+  const int searched = search_.RequestCount();
+  const std::size_t asked = tmdb_.Requests().size();
+  const ProgramRun run = Tvcheck({"watch", "run", "--interval", "0"});
+  EXPECT_EQ(run.exitCode, 2) << run.err;
+  EXPECT_EQ(run.out, std::string(kLychee) + "\t" + kLoginNeeded + "\n");
+  EXPECT_EQ(search_.RequestCount(), searched);
+  EXPECT_EQ(tmdb_.Requests().size(), asked);
+  const QJsonObject stored = StoredEntries()[0].toObject();
+  EXPECT_EQ(Text(stored.value("tmdbId")), "219246");
+  EXPECT_EQ(Text(stored.value("episode")), "第24集");
+}
+
 // A pinned series TMDB no longer has is a failure of that source: the
 // stored result and the pin stay.
 TEST_F(TmdbSourceTest, PinnedSeriesAnswered404KeepsResultAndPin) {
