@@ -18,6 +18,7 @@ scripts/install-deps.sh
 # listens unless a test serves them: no test can reach the real services.
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DTVCHECK_WARNINGS_AS_ERRORS=ON -DTVCHECK_SEARCH_HOST=127.0.0.1:9 \
-  -DTVCHECK_BANGUMI_BASE=http://127.0.0.1:9 "${extra[@]}"
+  -DTVCHECK_BANGUMI_BASE=http://127.0.0.1:9 \
+  -DTVCHECK_TMDB_BASE=http://127.0.0.1:9 "${extra[@]}"
 cmake --build "$build_dir" -j "$(nproc)"
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"

@@ -302,6 +302,13 @@ JsonRead<std::vector<RelatedSubject>> ReadRelatedSubjects(
   });
 }
 
+JsonRead<User> ReadUser(std::string_view json) {
+  return ReadJson<User>(json, [](const Json& value) {
+    Object(value, "");
+    return User{String(value, "username", ""), String(value, "nickname", "")};
+  });
+}
+
 std::string ReadErrorDetail(std::string_view json) {
   const Json value = Json::parse(json, nullptr, false);
   const Json* title = value.is_object() ? Member(value, "title") : nullptr;

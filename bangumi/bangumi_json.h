@@ -33,6 +33,12 @@ struct EpisodePage {
   std::vector<Episode> episodes;
 };
 
+// The user a token belongs to.
+struct User {
+  std::string username;
+  std::string nickname;
+};
+
 struct CollectionPage {
   long long total = 0;
   std::vector<CollectedSubject> items;
@@ -64,6 +70,8 @@ JsonRead<EpisodePage> ReadEpisodePage(std::string_view json);
 // but a subject with neither name cannot be listed and is an error.
 JsonRead<CollectionPage> ReadCollectionPage(std::string_view json);
 
+// GET /v0/me answers the user the token belongs to.
+JsonRead<User> ReadUser(std::string_view json);
 // GET /v0/subjects/{id}/subjects answers an array of related subjects, in
 // the server's order. Each needs id, type, name, name_cn and relation, as the
 // description requires; images and any other field are not read.

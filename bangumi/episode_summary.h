@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bangumi/subject.h"
+#include "text/china_date.h"
 
 namespace tvcheck::bangumi {
 
@@ -28,8 +29,9 @@ struct EpisodeSummary {
   std::optional<std::string> nextAirDate;
 };
 
-// Whether text is a real calendar date written "YYYY-MM-DD".
-bool IsDate(std::string_view text);
+// Dates as the API writes them, and today's in China (text/china_date.h).
+using ::tvcheck::ChinaDate;
+using ::tvcheck::IsDate;
 
 // An episode number as people write it: 12 as "12", 12.5 as "12.5".
 std::string EpisodeNumber(double number);
@@ -44,10 +46,6 @@ std::string EpisodeNumber(double number);
 EpisodeSummary SummarizeEpisodes(const Subject& subject,
                                  const std::vector<Episode>& episodes,
                                  std::string_view today);
-
-// The date at now in China Standard Time (UTC+8, no daylight saving), the
-// calendar Bangumi's air dates are written in: "YYYY-MM-DD".
-std::string ChinaDate(std::chrono::system_clock::time_point now);
 
 }  // namespace tvcheck::bangumi
 

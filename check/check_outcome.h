@@ -33,15 +33,22 @@ std::string_view OutcomeName(CheckOutcomeKind kind);
 // The kind so named, or nothing for any other text.
 std::optional<CheckOutcomeKind> OutcomeFromName(std::string_view name);
 
-// Where an answer came from: the web search's results page, or Bangumi.
-enum class Source { kSearch, kBangumi };
+// Where an answer came from: the web search's results page, Bangumi, or
+// TMDB.
+enum class Source { kSearch, kBangumi, kTmdb };
 
-// The Bangumi subject an answer is about.
+// The Bangumi subject or the TMDB series an answer is about. Every member
+// has an initializer, so that aggregate initializers may leave the later
+// ones out.
 struct SubjectInfo {
   long long id = 0;
-  std::string name;
-  std::string nameCn;  // "" when it has none
-  std::string url;     // "https://bgm.tv/subject/ID"
+  std::string name{};    // the original name
+  std::string nameCn{};  // the Chinese name; "" when it has none
+  // "https://bgm.tv/subject/ID" or "https://www.themoviedb.org/tv/ID"
+  std::string url{};
+  // TMDB: the year it first aired, "" when unknown.
+  std::string year{};
+  Source source = Source::kBangumi;
 
   bool operator==(const SubjectInfo&) const = default;
 };
@@ -67,8 +74,8 @@ struct SourceRecord {
   // kFailed, kBlocked: the cause in a few words, for the line that names
   // this source under another's message ("返回错误（HTTP 503）").
   std::string cause{};
-  // Bangumi, kUnknown: the first results of its search, none of them the
-  // series, for the user to choose from.
+  // Bangumi or TMDB, kUnknown: the first results of its search, none of them
+  // the series, for the user to choose from.
   std::vector<SubjectInfo> candidates{};
 
   // For diagnostics: requests made, the last HTTP status (0: none), the

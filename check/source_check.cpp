@@ -7,6 +7,7 @@
 #include "check/check_command.h"
 #include "check/episode_number.h"
 #include "check/failure_cause.h"
+#include "check/tmdb_source.h"
 #include "text/inert_text.h"
 #include "text/text.h"
 #include "web/url_parts.h"
@@ -52,19 +53,6 @@ SubjectInfo InfoOf(const bangumi::Subject& subject) {
           bangumi::SubjectUrl(subject.id)};
 }
 
-// "Bangumi 中相近的条目：《名》 https://bgm.tv/subject/ID、…".
-std::string CandidatesLine(const std::vector<SubjectInfo>& candidates) {
-  std::string line = "Bangumi 中相近的条目：";
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
-    const SubjectInfo& candidate = candidates[i];
-    if (i > 0) line += "、";
-    line += "《" +
-            (candidate.nameCn.empty() ? candidate.name : candidate.nameCn) +
-            "》 " + candidate.url;
-  }
-  return line;
-}
-
 // Asks Bangumi; on an answer fills the view's labels and the outcome's
 // details. Gives Bangumi's record either way.
 SourceRecord AskBangumi(CheckView& view, const std::string& title,
@@ -102,7 +90,8 @@ SourceRecord AskBangumi(CheckView& view, const std::string& title,
       }
       record.message = std::string(kNotFoundMessage);
       if (!record.candidates.empty()) {
-        record.message += "\n" + CandidatesLine(record.candidates);
+        record.message +=
+            "\n" + CandidatesLine(Source::kBangumi, record.candidates);
       }
       return record;
     case bangumi::LookUp::Kind::kFailed:
@@ -149,9 +138,18 @@ SourceRecord AskSearch(CheckView& view, const SourcePlan& plan,
   return record;
 }
 
-// "Bangumi" or "网页搜索", as a line about a later source names it.
+// "网页搜索", "Bangumi " or "TMDB ", as a line about a later source names
+// it.
 std::string_view SourceLabel(Source source) {
-  return source == Source::kSearch ? "网页搜索" : "Bangumi ";
+  switch (source) {
+    case Source::kSearch:
+      return "网页搜索";
+    case Source::kBangumi:
+      return "Bangumi ";
+    case Source::kTmdb:
+      break;
+  }
+  return "TMDB ";
 }
 
 // When no source answered: the kind, and the first source's message with a
@@ -176,7 +174,8 @@ std::pair<CheckOutcomeKind, std::string> NoAnswer(
   }
   for (std::size_t i = 1; i < records.size(); ++i) {
     if (!records[i].candidates.empty()) {
-      message += "\n" + CandidatesLine(records[i].candidates);
+      message +=
+          "\n" + CandidatesLine(records[i].source, records[i].candidates);
     }
   }
   const CheckOutcomeKind kind = anyBlocked  ? CheckOutcomeKind::kBlocked
@@ -188,7 +187,31 @@ std::pair<CheckOutcomeKind, std::string> NoAnswer(
 }  // namespace
 
 std::string_view SourceName(Source source) {
-  return source == Source::kSearch ? "search" : "bangumi";
+  switch (source) {
+    case Source::kSearch:
+      return "search";
+    case Source::kBangumi:
+      return "bangumi";
+    case Source::kTmdb:
+      break;
+  }
+  return "tmdb";
+}
+
+std::string CandidatesLine(Source source,
+                           const std::vector<SubjectInfo>& candidates) {
+  std::string line = std::string(source == Source::kTmdb ? "TMDB" : "Bangumi") +
+                     " 中相近的条目：";
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const SubjectInfo& candidate = candidates[i];
+    if (i > 0) line += "、";
+    line += "《" +
+            (candidate.nameCn.empty() ? candidate.name : candidate.nameCn) +
+            "》";
+    if (!candidate.year.empty()) line += "（" + candidate.year + "）";
+    line += " " + candidate.url;
+  }
+  return line;
 }
 
 std::optional<std::vector<Source>> ParseSources(std::string_view text) {
@@ -203,6 +226,8 @@ std::optional<std::vector<Source>> ParseSources(std::string_view text) {
       source = Source::kSearch;
     } else if (name == "bangumi") {
       source = Source::kBangumi;
+    } else if (name == "tmdb") {
+      source = Source::kTmdb;
     } else {
       return std::nullopt;
     }
@@ -220,14 +245,24 @@ CheckOutcome CheckSources(CheckView& view, const SourcePlan& plan,
   const std::string title = view.TitleText();
   CheckOutcome outcome;
   outcome.title = title;
-  const std::vector<Source> sources = plan.sources.empty()
-                                          ? std::vector<Source>{Source::kSearch}
-                                          : plan.sources;
+  // A title pinned to a TMDB series asks TMDB alone.
+  const std::vector<Source> sources =
+      options.pinnedSeries   ? std::vector<Source>{Source::kTmdb}
+      : plan.sources.empty() ? std::vector<Source>{Source::kSearch}
+                             : plan.sources;
   std::vector<SourceRecord> records;
   for (const Source source : sources) {
-    records.push_back(source == Source::kSearch
-                          ? AskSearch(view, plan, options, outcome)
-                          : AskBangumi(view, title, plan, options, outcome));
+    switch (source) {
+      case Source::kSearch:
+        records.push_back(AskSearch(view, plan, options, outcome));
+        break;
+      case Source::kBangumi:
+        records.push_back(AskBangumi(view, title, plan, options, outcome));
+        break;
+      case Source::kTmdb:
+        records.push_back(AskTmdb(view, title, plan, options, outcome));
+        break;
+    }
     if (records.back().result == SourceResult::kAnswered) {
       outcome.title = title;  // the search's outcome may have replaced it
       outcome.sources = std::move(records);
@@ -278,13 +313,16 @@ std::string BangumiFailureLine(const bangumi::LookUp& found,
 }
 
 std::string SourceDescription(const AnswerDetails& details) {
-  if (details.source != Source::kBangumi || !details.subject) {
+  if (details.source == Source::kSearch || !details.source ||
+      !details.subject) {
     return "来源：网页搜索";
   }
   const SubjectInfo& subject = *details.subject;
-  std::string text = "来源：Bangumi《" +
-                     (subject.nameCn.empty() ? subject.name : subject.nameCn) +
-                     "》 " + subject.url;
+  std::string text =
+      "来源：" +
+      std::string(details.source == Source::kTmdb ? "TMDB" : "Bangumi") + "《" +
+      (subject.nameCn.empty() ? subject.name : subject.nameCn) + "》 " +
+      subject.url;
   if (details.nextEpisode && details.nextAirDate) {
     text += "\n下一集：" + *details.nextEpisode + " " + *details.nextAirDate;
   }

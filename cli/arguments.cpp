@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "cli/commands.h"
+#include "frontend/key_store.h"
 
 namespace tvcheck::cli {
 namespace {
@@ -144,8 +145,32 @@ std::optional<UsageError> ParseOptionsAndTitles(
   return std::nullopt;
 }
 
+// The services login and logout name: one that keeps a key.
+std::optional<UsageError> CheckService(const CommandInfo& info,
+                                       const Arguments& parsed) {
+  std::vector<std::string_view> names;
+  const std::vector<std::string> services = KeyedServices();
+  for (const std::string& service : services) names.push_back(service);
+  if (parsed.titles.empty()) {
+    if (info.titles == Titles::kServiceIfAny) return std::nullopt;
+    return UsageError{std::string(info.words) + " 之后需要服务：" +
+                      ChoiceList(names)};
+  }
+  if (parsed.titles.size() > 1) {
+    return UsageError{"多余的参数“" + parsed.titles[1] + "”"};
+  }
+  if (std::ranges::find(services, parsed.titles[0]) == services.end()) {
+    return UsageError{"未知的服务“" + parsed.titles[0] + "”：应为 " +
+                      ChoiceList(names)};
+  }
+  return std::nullopt;
+}
+
 std::optional<UsageError> FinishTitles(const CommandInfo& info,
                                        Arguments& parsed) {
+  if (info.titles == Titles::kService || info.titles == Titles::kServiceIfAny) {
+    return CheckService(info, parsed);
+  }
   if (info.titles != Titles::kNone && parsed.titles.empty()) {
     return UsageError{"没有给出剧名"};
   }

@@ -36,6 +36,8 @@ enum class Command {
   kWatchSeen,
   kWatchImport,
   kTray,
+  kLogin,
+  kLogout,
 };
 
 struct Arguments {
@@ -51,7 +53,7 @@ struct Arguments {
   std::optional<std::string> bangumiUser;
   // UTF-8, as given; for check a lone "-" means: read them from stdin. For
   // watch pin, the title and then the subject; for watch seen, the title
-  // and maybe an episode.
+  // and maybe an episode; for login and logout, the service.
   std::vector<std::string> titles;
   bool titlesFromStdin = false;
 };

@@ -22,11 +22,12 @@ int Run(const Arguments& args, const Services& services) {
     Print(stderr, "tvcheck: " + refused->message + "\n");
     return kExitUsage;
   }
-  const SourcePlan plan = PlanFor(args, services);
+  const std::optional<SourcePlan> plan = PlanFor(args, services);
+  if (!plan) return kExitUsage;
   bool anyNoCard = false;
   bool anyFailed = false;
   bool first = true;
-  TitleChecker checker(plan);
+  TitleChecker checker(*plan);
   for (const std::string& title : std::get<std::vector<std::string>>(read)) {
     if (!first && checker.NextAsks()) {
       PauseBetweenRequests(args.intervalSeconds);

@@ -11,6 +11,7 @@
 #include "cli/result_line.h"
 #include "cli/title_input.h"
 #include "cli/usage.h"
+#include "tmdb/notice.h"
 #include "version.h"
 
 namespace tvcheck::cli {
@@ -35,7 +36,8 @@ int RunCommand(int argc, char** argv, const Services& services) {
       Print(stdout, HelpText());
       return 0;
     case Command::kVersion:
-      Print(stdout, "tvcheck " + std::string(kVersion) + "\n");
+      Print(stdout, "tvcheck " + std::string(kVersion) + "\n" +
+                        std::string(tmdb::kNotice) + "\n");
       return 0;
     default:
       break;

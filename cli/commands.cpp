@@ -19,7 +19,8 @@ std::span<const CommandInfo> Commands() {
       CheckTitlesCommand(), WatchAddCommand(),   WatchRemoveCommand(),
       WatchListCommand(),   WatchRunCommand(),   WatchCalendarCommand(),
       WatchPinCommand(),    WatchUnpinCommand(), WatchSeenCommand(),
-      WatchImportCommand(), TrayCommand(),
+      WatchImportCommand(), TrayCommand(),       LoginCommand(),
+      LogoutCommand(),
   };
   return kCommands;
 }

@@ -21,6 +21,8 @@ enum class Titles {
   kOne,              // exactly one title
   kTitleAndSubject,  // a title, then a Bangumi subject's number or address
   kTitleAndEpisode,  // a title, then an episode number if wanted
+  kService,          // the name of a service that keeps a key
+  kServiceIfAny,     // that, or nothing
 };
 
 struct CommandInfo {
@@ -66,6 +68,8 @@ CommandInfo WatchUnpinCommand();
 CommandInfo WatchSeenCommand();
 CommandInfo WatchImportCommand();
 CommandInfo TrayCommand();
+CommandInfo LoginCommand();
+CommandInfo LogoutCommand();
 
 }  // namespace tvcheck::cli
 

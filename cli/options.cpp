@@ -7,7 +7,7 @@
 namespace tvcheck::cli {
 namespace {
 
-constexpr std::string_view kSourceChoices[] = {"search", "bangumi"};
+constexpr std::string_view kSourceChoices[] = {"search", "bangumi", "tmdb"};
 
 constexpr OptionInfo kOptions[] = {
     {Option::kJson,
@@ -23,7 +23,8 @@ constexpr OptionInfo kOptions[] = {
      "两次请求之间的间隔（默认 1 秒，可为 0）"},
     {Option::kSource, "--source", "", kSourceChoices,
      "（check）只询问这一个来源：search 为网页搜索，bangumi 为\n"
-     "Bangumi；不看设置文件中的 sources"},
+     "Bangumi，tmdb 为 TMDB（需先 tvcheck login tmdb）；不看设置\n"
+     "文件中的 sources"},
     {Option::kNotify,
      "--notify",
      "",

@@ -33,7 +33,7 @@ QJsonArray SourcesJson(const std::vector<SourceRecord>& records) {
                         ? QJsonValue(QJsonValue::Null)
                         : QJsonValue(QString::fromStdString(record.message))},
     };
-    if (record.source == Source::kBangumi) {
+    if (record.source != Source::kSearch) {
       QJsonArray candidates;
       for (const SubjectInfo& candidate : record.candidates) {
         candidates.append(SubjectJson(candidate));

@@ -7,17 +7,28 @@
 
 namespace tvcheck::cli {
 
-SourcePlan PlanFor(const Arguments& args, const Services& services) {
+namespace {
+
+std::optional<SourcePlan> UnlessLoginNeeded(SourcePlan plan) {
+  if (!NeedsTmdbLogin(plan)) return plan;
+  Print(stderr, "tvcheck: " + std::string(kTmdbLoginNeeded) + "\n");
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SourcePlan> PlanFor(const Arguments& args,
+                                  const Services& services) {
   if (args.source) {
     if (auto only = ParseSources(*args.source)) {
-      return MakePlan(services, std::move(*only));
+      return UnlessLoginNeeded(MakePlan(services, std::move(*only)));
     }
   }
   ConfiguredSources configured = ReadConfiguredSources();
   if (configured.warning) {
     Print(stderr, "tvcheck: 警告：" + configured.warning->toStdString() + "\n");
   }
-  return MakePlan(services, std::move(configured.sources));
+  return UnlessLoginNeeded(MakePlan(services, std::move(configured.sources)));
 }
 
 }  // namespace tvcheck::cli

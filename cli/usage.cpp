@@ -12,6 +12,7 @@ constexpr std::string_view kTitlesInUsage = "剧名…";
 constexpr std::string_view kTitleInUsage = "剧名";
 constexpr std::string_view kSubjectInUsage = "条目";
 constexpr std::string_view kEpisodeInUsage = "集数";
+constexpr std::string_view kServiceInUsage = "服务";
 
 }  // namespace
 
@@ -65,16 +66,21 @@ constexpr std::string_view kHelpAfterLists = R"(
 （默认 ~/.config/tvcheck/tvcheck.conf）决定检测时按什么顺序询问哪些来源，
 前一个没有结果时才问下一个：
   [check]
-  sources=search,bangumi   先问网页搜索，再问 Bangumi（默认）
-  sources=search           只用网页搜索
+  sources=search,bangumi,tmdb  先问网页搜索，再问 Bangumi，最后问 TMDB
+                               （默认；TMDB 只在 tvcheck login tmdb 之后）
+  sources=search               只用网页搜索
 以及 tvcheck tray 检测追剧列表的间隔（整数加 m、h 或 d，至少 30m）：
   [watch]
   interval=6h              每 6 小时检测一次（默认）
 
+服务的密钥（tvcheck login）保存在系统密钥库中，没有时保存在
+$XDG_CONFIG_HOME/tvcheck/credentials（仅本用户可读写）；环境变量
+TVCHECK_TMDB_TOKEN、TVCHECK_BANGUMI_TOKEN 不为空时优先。
+
 退出状态：
-  0   每个剧名都检测到了结果（剧集卡片，或 Bangumi 的回答）
-  1   有剧名没有检测到结果（既无剧集卡片也无 Bangumi 的回答），且没有
-      检测失败
+  0   每个剧名都检测到了结果（剧集卡片，或 Bangumi、TMDB 的回答）
+  1   有剧名没有检测到结果（既无剧集卡片也无其他来源的回答），且没有
+      检测失败；服务拒绝了 login 给出的密钥
   2   有检测失败：无法连接到搜索服务，搜索服务返回错误或要求安全验证
   3   追剧列表无法读取、写入或锁定
   64  命令行有误
@@ -106,6 +112,12 @@ std::vector<std::string> SynopsisLines() {
         lines.push_back(start + "[--] " + std::string(kTitleInUsage) + " " +
                         std::string(kSubjectInUsage));
         break;
+      case Titles::kService:
+        lines.push_back(start + std::string(kServiceInUsage));
+        break;
+      case Titles::kServiceIfAny:
+        lines.push_back(start + "[" + std::string(kServiceInUsage) + "]");
+        break;
       case Titles::kNone:
         lines.push_back(start.substr(0, start.size() - 1));
         break;
@@ -129,12 +141,15 @@ std::string UsageLine() {
     groupsDone.push_back(first);
     const std::vector<std::string_view> subs = SubcommandsOf(first);
     if (subs.empty()) {
-      usage +=
-          std::string(info.words) +
-          (info.titles == Titles::kNone
-               ? std::string()
-               : " " + OptionsInUsage(info) + std::string(kTitlesInUsage)) +
-          " | ";
+      const std::string_view taken = info.titles == Titles::kService ? "服务"
+                                     : info.titles == Titles::kServiceIfAny
+                                         ? "[服务]"
+                                         : kTitlesInUsage;
+      usage += std::string(info.words) +
+               (info.titles == Titles::kNone
+                    ? std::string()
+                    : " " + OptionsInUsage(info) + std::string(taken)) +
+               " | ";
       continue;
     }
     usage += std::string(first) + " ";
@@ -154,7 +169,7 @@ std::string HelpText() {
   help +=
       "\n检测电视剧/"
       "动漫是否已完结，或更新至哪一集：向网页搜索询问剧名，从结果页"
-      "的剧集\n卡片中读出状态和集数；也可以询问 Bangumi。\n\n"
+      "的剧集\n卡片中读出状态和集数；也可以询问 Bangumi 和 TMDB。\n\n"
       "不带参数时打开窗口“电视/动漫检测更新”。\n\n命令：\n";
   for (const CommandInfo& info : Commands()) help += Row(info.words, info.help);
   help += "\n选项：\n";

@@ -55,10 +55,12 @@ std::string WatchEntryJsonLine(const WatchEntry& entry) {
                             : QJsonValue(QJsonValue::Null));
   object.insert("unseen", unseen ? QJsonValue(static_cast<qint64>(*unseen))
                                  : QJsonValue(QJsonValue::Null));
-  object.insert("subjectId",
-                entry.subjectId
-                    ? QJsonValue(static_cast<qint64>(*entry.subjectId))
-                    : QJsonValue(QJsonValue::Null));
+  for (const auto& [key, pin] : {std::pair{"subjectId", &entry.subjectId},
+                                 std::pair{"tmdbId", &entry.tmdbId}}) {
+    object.insert(QLatin1String(key),
+                  *pin ? QJsonValue(static_cast<qint64>(**pin))
+                       : QJsonValue(QJsonValue::Null));
+  }
   const SubjectInfo* sequel = SequelOf(entry);
   object.insert("sequel",
                 SubjectJson(sequel ? std::optional(*sequel) : std::nullopt));

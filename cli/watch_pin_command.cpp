@@ -1,5 +1,5 @@
 // The watch pin and watch unpin commands: an entry tied to the Bangumi
-// subject a user names, and untied again.
+// subject or the TMDB series a user names, and untied again.
 #include <string>
 
 #include "cli/commands.h"
@@ -13,9 +13,9 @@ namespace {
 // The exit status is check's: 1 for a subject that cannot be the series, 2
 // when Bangumi could not say.
 int Pin(const Arguments& args, const Services& services) {
-  const SourcePlan plan = MakePlan(services, {Source::kBangumi});
+  const SourcePlan plan = MakePlan(services, {Source::kBangumi, Source::kTmdb});
   const PinOutcome outcome =
-      PinTitle(WatchListFile(), args.titles[0], args.titles[1], plan.bangumi);
+      PinTitle(WatchListFile(), args.titles[0], args.titles[1], plan);
   if (outcome.kind == PinOutcome::Kind::kPinned) {
     Print(stdout, outcome.message + "\n");
     return 0;
@@ -23,6 +23,7 @@ int Pin(const Arguments& args, const Services& services) {
   Print(stderr, "tvcheck: " + outcome.message + "\n");
   switch (outcome.kind) {
     case PinOutcome::Kind::kBadReference:
+    case PinOutcome::Kind::kNeedsLogin:
       return kExitUsage;
     case PinOutcome::Kind::kNoSubject:
     case PinOutcome::Kind::kNotASeries:
@@ -57,7 +58,9 @@ CommandInfo WatchPinCommand() {
           Titles::kTitleAndSubject,
           false,
           "把剧名关联到 Bangumi 条目（编号，或 https://bgm.tv/subject/编号\n"
-          "这样的地址），以后只问这个条目；剧名不在列表中时先加入",
+          "这样的地址）或 TMDB 剧集（tmdb:编号，或\n"
+          "https://www.themoviedb.org/tv/编号），以后只问这个条目；\n"
+          "剧名不在列表中时先加入",
           &Pin};
 }
 
@@ -67,7 +70,7 @@ CommandInfo WatchUnpinCommand() {
           {},
           Titles::kOne,
           false,
-          "取消剧名与 Bangumi 条目的关联",
+          "取消剧名与 Bangumi 条目或 TMDB 剧集的关联",
           &Unpin};
 }
 

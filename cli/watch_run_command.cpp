@@ -86,7 +86,8 @@ void TellSequel(const WatchListFile& file, const WatchRunItem& item,
 }
 
 int Run(const Arguments& args, const Services& services) {
-  const SourcePlan plan = PlanFor(args, services);
+  const std::optional<SourcePlan> plan = PlanFor(args, services);
+  if (!plan) return kExitUsage;
   std::optional<ProgressLine> progress;
   if (isatty(STDERR_FILENO) == 1) progress.emplace();
   bool anyNoCard = false;
@@ -94,7 +95,7 @@ int Run(const Arguments& args, const Services& services) {
   bool warnedAboutNotifications = false;
   std::size_t reported = 0;
   const WatchListFile file;
-  TitleChecker checker(plan);
+  TitleChecker checker(*plan);
   WatchRunHooks hooks = CheckingHooks(checker, args.intervalSeconds);
   if (progress) hooks.progress = &ProgressLine::Show;
   hooks.waiting = [] {

@@ -38,7 +38,8 @@ void LogCheck(const CheckOutcome& outcome) {
   // No address: the search service was not asked.
   if (!outcome.url.empty()) LogSearch(outcome);
   for (const SourceRecord& record : outcome.sources) {
-    if (record.source != Source::kBangumi) continue;
+    if (record.source == Source::kSearch) continue;
+    const char* name = record.source == Source::kTmdb ? "TMDB:" : "Bangumi:";
     QString report = QStringLiteral("%1 requests, ").arg(record.requests);
     if (record.subject) {
       report += QStringLiteral("subject %1 %2, ")
@@ -51,9 +52,9 @@ void LogCheck(const CheckOutcome& outcome) {
     }
     if (!record.reason.empty()) report += ": " + Utf8(record.reason);
     if (record.result == SourceResult::kFailed) {
-      qCWarning(lcCheck).noquote() << "Bangumi:" << report;
+      qCWarning(lcCheck).noquote() << name << report;
     } else {
-      qCDebug(lcCheck).noquote() << "Bangumi:" << report;
+      qCDebug(lcCheck).noquote() << name << report;
     }
   }
 }

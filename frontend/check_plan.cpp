@@ -4,9 +4,11 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
+#include <algorithm>
 #include <utility>
 
 #include "check/check_command.h"
+#include "frontend/key_store.h"
 #include "frontend/xdg_paths.h"
 #include "version.h"
 
@@ -34,10 +36,22 @@ ConfiguredSources ReadConfiguredSources(const QString& path) {
   }
   configured.warning =
       QStringLiteral(
-          "%1 中 [check] sources 的值“%2”无效：应为 search、"
-          "bangumi，或以逗号分隔的两者；使用默认值 search,bangumi")
+          "%1 中 [check] sources 的值“%2”无效：应为 search、bangumi、"
+          "tmdb 之一，或以逗号分隔的几个；使用默认值 search,bangumi,tmdb")
           .arg(path, text);
   return configured;
+}
+
+tmdb::Settings TmdbSettings(const Services& services) {
+  tmdb::Settings settings;
+  settings.base = services.tmdbBase;
+  settings.userAgent = ProgramAgent();
+  settings.today = services.today;
+  const KeptKey kept = LookUpKey("tmdb");
+  if (const std::optional<tmdb::ApiKey> key = tmdb::ReadApiKey(kept.secret)) {
+    settings.key = *key;
+  }
+  return settings;
 }
 
 SourcePlan MakePlan(const Services& services, std::vector<Source> sources) {
@@ -47,7 +61,25 @@ SourcePlan MakePlan(const Services& services, std::vector<Source> sources) {
   plan.bangumi.base = services.bangumiBase;
   plan.bangumi.userAgent = ProgramAgent();
   plan.bangumi.today = services.today;
+  plan.tmdbWanted =
+      std::ranges::find(plan.sources, Source::kTmdb) != plan.sources.end();
+  if (plan.tmdbWanted) {
+    plan.tmdb = TmdbSettings(services);
+    // Without a key TMDB is no failure, merely not asked.
+    if (plan.tmdb.key.value.empty() && plan.sources.size() > 1) {
+      std::erase(plan.sources, Source::kTmdb);
+    }
+  } else {
+    plan.tmdb.base = services.tmdbBase;
+    plan.tmdb.userAgent = ProgramAgent();
+    plan.tmdb.today = services.today;
+  }
   return plan;
+}
+
+bool NeedsTmdbLogin(const SourcePlan& plan) {
+  return plan.sources == std::vector<Source>{Source::kTmdb} &&
+         plan.tmdb.key.value.empty();
 }
 
 }  // namespace tvcheck

@@ -3,8 +3,10 @@
 
 #include <variant>
 
+#include "bangumi/subject.h"
 #include "frontend/sequel_watch.h"
 #include "text/inert_text.h"
+#include "tmdb/series.h"
 
 namespace tvcheck {
 
@@ -42,7 +44,7 @@ std::optional<WatchListError> MarkSequelTold(const WatchListFile& file,
 }
 
 PinOutcome FollowSequel(const WatchListFile& file, const std::string& title,
-                        const bangumi::Settings& settings) {
+                        const SourcePlan& plan) {
   auto read = file.Read();
   if (auto* error = std::get_if<WatchListError>(&read)) {
     return {PinOutcome::Kind::kWatchList, error->message.toStdString(), 0};
@@ -56,16 +58,22 @@ PinOutcome FollowSequel(const WatchListFile& file, const std::string& title,
   }
   const std::string sequelTitle = SequelName(*sequel);
   // Taking another series' entry would lose what it was pinned to.
-  if (const WatchEntry* holder = list.Find(sequelTitle);
-      holder != nullptr && holder->subjectId &&
-      *holder->subjectId != sequel->id) {
-    return {PinOutcome::Kind::kTitleTaken,
-            "追剧列表中已有“" + InertText(sequelTitle) +
-                "”，关联着另一个 Bangumi 条目 " +
-                bangumi::SubjectUrl(*holder->subjectId),
-            0};
+  if (const WatchEntry* holder = list.Find(sequelTitle); holder != nullptr) {
+    std::string pinnedTo;
+    if (holder->tmdbId) {
+      pinnedTo = "TMDB 剧集 " + tmdb::SeriesUrl(*holder->tmdbId);
+    } else if (holder->subjectId && *holder->subjectId != sequel->id) {
+      pinnedTo =
+          "另一个 Bangumi 条目 " + bangumi::SubjectUrl(*holder->subjectId);
+    }
+    if (!pinnedTo.empty()) {
+      return {
+          PinOutcome::Kind::kTitleTaken,
+          "追剧列表中已有“" + InertText(sequelTitle) + "”，关联着" + pinnedTo,
+          0};
+    }
   }
-  return PinTitle(file, sequelTitle, std::to_string(sequel->id), settings);
+  return PinTitle(file, sequelTitle, std::to_string(sequel->id), plan);
 }
 
 }  // namespace tvcheck

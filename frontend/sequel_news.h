@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "bangumi/look_up.h"
+#include "check/source_check.h"
 #include "frontend/subject_pin.h"
 #include "frontend/watch_list.h"
 #include "frontend/watch_list_file.h"
@@ -36,12 +36,13 @@ std::optional<WatchListError> MarkSequelTold(const WatchListFile& file,
                                              long long sequelId);
 
 // Adds the sequel of the entry titled title as an entry of its own, titled
-// by SequelName and pinned to it (PinTitle); an entry of that title not
-// pinned yet is pinned. kNotListed with "没有已知的续集：X" when the entry
-// is gone or knows none; kTitleTaken when another entry holds that title
-// pinned to another subject, which is left as it is.
+// by SequelName and pinned to it (PinTitle, asking Bangumi as plan says);
+// an entry of that title not pinned yet is pinned. kNotListed with "没有已知
+// 的续集：X" when the entry is gone or knows none; kTitleTaken when another
+// entry holds that title pinned to another subject or to a TMDB series,
+// which is left as it is.
 PinOutcome FollowSequel(const WatchListFile& file, const std::string& title,
-                        const bangumi::Settings& settings);
+                        const SourcePlan& plan);
 
 }  // namespace tvcheck
 

@@ -11,13 +11,17 @@
 namespace tvcheck {
 
 TitleResult TitleChecker::Check(const std::string& title,
-                                std::optional<long long> pinnedSubject) {
+                                std::optional<long long> pinnedSubject,
+                                std::optional<long long> pinnedSeries) {
   MemoryView view(title);
-  // With the search blocked and no Bangumi, this asks nothing and says so.
+  // With the search blocked and no other source, this asks nothing and says
+  // so. A series pinned on TMDB is asked there alone, when the settings
+  // name TMDB: no other source numbers its episodes alike.
   const CheckOutcome outcome = CheckSources(
       view, plan_,
       {.searchBlocked = searchBlocked_,
-       .pinnedSubject = AsksBangumi() ? pinnedSubject : std::nullopt});
+       .pinnedSubject = Asks(Source::kBangumi) ? pinnedSubject : std::nullopt,
+       .pinnedSeries = plan_.tmdbWanted ? pinnedSeries : std::nullopt});
   LogCheck(outcome);
   searchBlocked_ |= !outcome.verificationUrl.empty();
   return view.Result(outcome);

@@ -17,21 +17,25 @@ namespace tvcheck {
 // Checks one title after another within one run, each over the plan's
 // sources, logging how each went (check_log.h). Once the search service has
 // asked for a safety verification, asking it again only keeps the block
-// going: later titles skip it and go straight to Bangumi, or, when Bangumi
-// is not among the sources, are left unasked and say so.
+// going: later titles skip it and go straight to Bangumi or TMDB, or, when
+// neither is among the sources, are left unasked and say so.
 class TitleChecker {
  public:
   explicit TitleChecker(SourcePlan plan) : plan_(std::move(plan)) {}
 
-  // pinnedSubject: the Bangumi subject the title was pinned to.
+  // pinnedSubject: the Bangumi subject the title was pinned to;
+  // pinnedSeries: the TMDB series (then TMDB alone is asked).
   TitleResult Check(const std::string& title,
-                    std::optional<long long> pinnedSubject = std::nullopt);
+                    std::optional<long long> pinnedSubject = std::nullopt,
+                    std::optional<long long> pinnedSeries = std::nullopt);
   // Whether the next Check makes a request (and so wants a pause first).
-  bool NextAsks() const { return !searchBlocked_ || AsksBangumi(); }
-  // Whether Bangumi is among the plan's sources.
-  bool AsksBangumi() const {
-    return std::find(plan_.sources.begin(), plan_.sources.end(),
-                     Source::kBangumi) != plan_.sources.end();
+  bool NextAsks() const {
+    return !searchBlocked_ || Asks(Source::kBangumi) || Asks(Source::kTmdb);
+  }
+  // Whether source is among the plan's sources.
+  bool Asks(Source source) const {
+    return std::find(plan_.sources.begin(), plan_.sources.end(), source) !=
+           plan_.sources.end();
   }
   const SourcePlan& Plan() const { return plan_; }
 

@@ -48,6 +48,9 @@ struct WatchEntry {
   // The Bangumi subject the title was pinned to the first time Bangumi
   // answered for it; later checks ask that subject alone.
   std::optional<long long> subjectId;
+  // The TMDB series it was pinned to instead: later checks ask TMDB alone,
+  // for that series. An entry holds one source's pin at a time.
+  std::optional<long long> tmdbId;
   // The number of the episode the user has watched up to, as they said (0:
   // none yet); nothing when they never said. An episode number, not a
   // count: a second half numbered 13-24 is watched through at 24.
@@ -64,7 +67,8 @@ struct WatchEntry {
   // Whether a Bangumi answer's episode numbers are Bangumi's own (sort);
   // an older answer numbered them otherwise.
   bool sortNumbering = false;
-  // The subjects Bangumi offered when the last check found no series.
+  // The subjects Bangumi and TMDB offered when the last check found no
+  // series.
   std::vector<SubjectInfo> candidates;
   // The next season, once the pinned subject has finished (sequel_watch.h).
   std::optional<SequelRecord> relations;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 #include <utility>
 
 #include "bangumi/subject.h"
@@ -16,6 +17,7 @@
 #include "frontend/json_text.h"
 #include "frontend/sequel_format.h"
 #include "text/entity_id.h"
+#include "tmdb/series.h"
 
 namespace tvcheck {
 namespace {
@@ -32,6 +34,7 @@ const QString kLastCheckedKey = QStringLiteral("lastChecked");
 const QString kLastChangedKey = QStringLiteral("lastChanged");
 const QString kSourceKey = QStringLiteral("source");
 const QString kSubjectIdKey = QStringLiteral("subjectId");
+const QString kTmdbIdKey = QStringLiteral("tmdbId");
 const QString kSeenKey = QStringLiteral("seen");
 const QString kNextEpisodeKey = QStringLiteral("nextEpisode");
 const QString kNextAirDateKey = QStringLiteral("nextAirDate");
@@ -156,7 +159,7 @@ std::optional<QString> ParseSource(WatchEntry& entry, qsizetype index) {
   }
   if (!Absent(source) && !entry.source) {
     return EntryPlace(index, kSourceKey) +
-           "应为 null 或 \"search\"、\"bangumi\" 之一";
+           "应为 null 或 \"search\"、\"bangumi\"、\"tmdb\" 之一";
   }
   const QJsonValue numbering = entry.fields.value(kNumberingKey);
   if (numbering == kSortNumbering) {
@@ -168,12 +171,20 @@ std::optional<QString> ParseSource(WatchEntry& entry, qsizetype index) {
 }
 
 std::optional<QString> ParsePin(WatchEntry& entry, qsizetype index) {
-  const QJsonValue id = entry.fields.value(kSubjectIdKey);
-  entry.subjectId = WholeNumber(id, 1);
-  if (!Absent(id) && !entry.subjectId) {
-    return EntryPlace(index, kSubjectIdKey) +
-           "应为 null 或正整数（Bangumi 条目编号，不大于 2^53-1）";
+  for (const auto& [key, pin, what] :
+       {std::tuple{&kSubjectIdKey, &entry.subjectId, "Bangumi 条目编号"},
+        std::tuple{&kTmdbIdKey, &entry.tmdbId, "TMDB 剧集编号"}}) {
+    const QJsonValue id = entry.fields.value(*key);
+    *pin = WholeNumber(id, 1);
+    if (!Absent(id) && !*pin) {
+      return EntryPlace(index, *key) +
+             QStringLiteral("应为 null 或正整数（%1，不大于 2^53-1）")
+                 .arg(what);
+    }
   }
+  // One source's pin at a time: TMDB's, written by hand beside Bangumi's,
+  // is the one asked.
+  if (entry.tmdbId) entry.subjectId.reset();
   return std::nullopt;
 }
 
@@ -232,11 +243,19 @@ std::optional<QString> ParseCandidates(WatchEntry& entry, qsizetype index) {
       const std::optional<long long> number =
           WholeNumber(object.value(QStringLiteral("id")), 1);
       if (!number) continue;
+      const bool tmdb =
+          object.value(QStringLiteral("source")) == QStringLiteral("tmdb");
+      const auto text = [&object](const char* key) {
+        return object.value(QLatin1String(key)).toString().toStdString();
+      };
       entry.candidates.push_back(
-          {*number,
-           object.value(QStringLiteral("name")).toString().toStdString(),
-           object.value(QStringLiteral("name_cn")).toString().toStdString(),
-           bangumi::SubjectUrl(*number)});
+          {.id = *number,
+           .name = text("name"),
+           .nameCn = text("name_cn"),
+           .url =
+               tmdb ? tmdb::SeriesUrl(*number) : bangumi::SubjectUrl(*number),
+           .year = text("year"),
+           .source = tmdb ? Source::kTmdb : Source::kBangumi});
     }
   } else if (!Absent(candidates)) {
     return EntryPlace(index, kCandidatesKey) + "应为数组或 null";
@@ -271,10 +290,16 @@ QJsonValue CandidatesValue(const std::vector<SubjectInfo>& candidates) {
   if (candidates.empty()) return QJsonValue::Null;
   QJsonArray array;
   for (const SubjectInfo& candidate : candidates) {
-    array.append(QJsonObject{
+    QJsonObject object{
         {QStringLiteral("id"), static_cast<qint64>(candidate.id)},
         {QStringLiteral("name"), QString::fromStdString(candidate.name)},
-        {QStringLiteral("name_cn"), QString::fromStdString(candidate.nameCn)}});
+        {QStringLiteral("name_cn"), QString::fromStdString(candidate.nameCn)}};
+    if (candidate.source == Source::kTmdb) {
+      object.insert(QStringLiteral("source"), QStringLiteral("tmdb"));
+      object.insert(QStringLiteral("year"),
+                    QString::fromStdString(candidate.year));
+    }
+    array.append(object);
   }
   return array;
 }
@@ -354,7 +379,7 @@ const QStringList& KnownEntryKeys() {
       kLastCheckedKey, kLastChangedKey,   kSourceKey,      kSubjectIdKey,
       kNextEpisodeKey, kNextAirDateKey,   kNumberingKey,   kCandidatesKey,
       kSeenKey,        kLatestEpisodeKey, kNewsEpisodeKey, kFinishedNewsKey,
-      kRelationsKey};
+      kTmdbIdKey,      kRelationsKey};
   return keys;
 }
 
@@ -414,6 +439,9 @@ QByteArray SerializeWatchList(const WatchList& list) {
     object[kSubjectIdKey] =
         entry.subjectId ? QJsonValue(static_cast<qint64>(*entry.subjectId))
                         : QJsonValue(QJsonValue::Null);
+    object[kTmdbIdKey] = entry.tmdbId
+                             ? QJsonValue(static_cast<qint64>(*entry.tmdbId))
+                             : QJsonValue(QJsonValue::Null);
     object[kNextEpisodeKey] = TextOrNull(entry.nextEpisode);
     object[kNextAirDateKey] = TextOrNull(entry.nextAirDate);
     object[kNumberingKey] = entry.sortNumbering ? QJsonValue(kSortNumbering)

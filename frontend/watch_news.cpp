@@ -19,7 +19,7 @@ QString NewsBody(const WatchRunItem& item) {
   }
   body += "\n" + item.change;
   const AnswerDetails& details = item.result.details;
-  if (details.source == Source::kBangumi) {
+  if (details.source && *details.source != Source::kSearch) {
     body += "\n" + SourceDescription(details);
   }
   return QString::fromStdString(body);

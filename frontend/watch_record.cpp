@@ -26,6 +26,7 @@ std::string DescribeChange(const WatchEntry& stored,
     const std::optional<Source> source = result.details.source;
     if (stored.source && source && *stored.source != *source) {
       change += *source == Source::kBangumi ? "（来源：Bangumi）"
+                : *source == Source::kTmdb  ? "（来源：TMDB）"
                                             : "（来源：网页搜索）";
     }
     return change;
@@ -88,8 +89,9 @@ bool IsNews(const WatchEntry& stored, const TitleResult& result) {
   return !stored.finishedNews;
 }
 
-bool PinUnchanged(const WatchEntry& entry, std::optional<long long> asked) {
-  return entry.subjectId == asked;
+bool PinUnchanged(const WatchEntry& entry, std::optional<long long> asked,
+                  std::optional<long long> askedSeries) {
+  return entry.subjectId == asked && entry.tmdbId == askedSeries;
 }
 
 std::string RecordResult(WatchList& list, const TitleResult& result,
@@ -122,7 +124,12 @@ std::string RecordResult(WatchList& list, const TitleResult& result,
     entry->candidates.insert(entry->candidates.end(), record.candidates.begin(),
                              record.candidates.end());
   }
-  if (details.subject) {
+  if (details.subject && details.source == Source::kTmdb) {
+    // Pinned by the first answer TMDB gave, unless pinned elsewhere.
+    if (!entry->subjectId && !entry->tmdbId) {
+      entry->tmdbId = details.subject->id;
+    }
+  } else if (details.subject && !entry->tmdbId) {
     // Pinned by the first answer Bangumi gave, and moved only when the
     // pinned subject itself answered as another (merged into it).
     if (!entry->subjectId) {

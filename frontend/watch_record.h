@@ -35,17 +35,20 @@ std::optional<double> LatestEpisodeOf(const TitleResult& result);
 bool IsNews(const WatchEntry& stored, const TitleResult& result);
 
 // Whether the entry is still pinned as it was when its check began (asked:
-// the subject the check asked, or nothing when it searched by title): a
-// result of a pin the user has changed since is not theirs to record.
-bool PinUnchanged(const WatchEntry& entry, std::optional<long long> asked);
+// the Bangumi subject the check asked, askedSeries: the TMDB series, each
+// nothing when it was not pinned there): a result of a pin the user has
+// changed since is not theirs to record.
+bool PinUnchanged(const WatchEntry& entry, std::optional<long long> asked,
+                  std::optional<long long> askedSeries = std::nullopt);
 
 // Records a result into the entry of its title, if that is still listed:
 // lastChecked becomes now (to the second) and, when DescribeChange sees a
 // change, lastChanged too, and the outcome and labels become the result's;
 // the latest episode's number is the result's, and what was news grows.
-// The first Bangumi answer pins the entry to its subject; when the check
-// asked the pinned subject askedPin and Bangumi answered with another (a
-// merged subject's redirect), the pin moves to it. A failed check records
+// The first Bangumi answer pins the entry to its subject, the first TMDB
+// answer to its series, when it has no pin; when the check asked the pinned
+// subject askedPin and Bangumi answered with another (a merged subject's
+// redirect), the pin moves to it. A failed check records
 // nothing. Returns the change text, "" for none.
 std::string RecordResult(WatchList& list, const TitleResult& result,
                          const QDateTime& now,

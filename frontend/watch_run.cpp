@@ -25,7 +25,8 @@ constexpr auto kSaveEvery = std::chrono::seconds(2);
 struct Checked {
   WatchRunItem item;
   QDateTime at;
-  std::optional<long long> pin;  // the subject asked, when pinned
+  std::optional<long long> pin;     // the subject asked, when pinned
+  std::optional<long long> series;  // the TMDB series asked, when pinned
   EntryFollowUp followUp;
 };
 
@@ -41,7 +42,7 @@ std::optional<WatchListError> Save(const WatchListFile& file,
           WatchRunItem& item = checked.item;
           WatchEntry* stored = list.Find(item.result.title);
           if (stored == nullptr) continue;
-          if (!PinUnchanged(*stored, checked.pin)) {
+          if (!PinUnchanged(*stored, checked.pin, checked.series)) {
             item.recorded = false;
             continue;
           }
@@ -96,9 +97,12 @@ std::optional<WatchListError> RunOver(
     if (i > 0 && hooks.pause) hooks.pause();
     if (hooks.progress) hooks.progress(i + 1, entries.size(), entry.title);
     Checked checked;
-    checked.item.result = hooks.check(entry.title, entry.subjectId);
+    checked.item.result = entry.tmdbId && hooks.checkSeries
+                              ? hooks.checkSeries(entry.title, *entry.tmdbId)
+                              : hooks.check(entry.title, entry.subjectId);
     checked.at = QDateTime::currentDateTimeUtc();
     checked.pin = entry.subjectId;
+    checked.series = entry.tmdbId;
     if (hooks.followUp) {
       checked.followUp = hooks.followUp(entry, checked.item.result);
     }
@@ -122,7 +126,10 @@ WatchRunHooks CheckingHooks(TitleChecker& checker, double seconds) {
                            std::optional<long long> subjectId) {
     return checker.Check(title, subjectId);
   };
-  if (checker.AsksBangumi()) {
+  hooks.checkSeries = [&checker](const std::string& title, long long tmdbId) {
+    return checker.Check(title, std::nullopt, tmdbId);
+  };
+  if (checker.Asks(Source::kBangumi)) {
     hooks.followUp = SequelFollowUp(checker.Plan().bangumi);
   }
   if (seconds > 0) {

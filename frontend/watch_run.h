@@ -50,6 +50,10 @@ struct WatchRunHooks {
   std::function<EntryFollowUp(const WatchEntry& entry,
                               const TitleResult& result)>
       followUp;
+  // Checks one title pinned to a TMDB series, for entries that are; check
+  // (without a pin) when not set.
+  std::function<TitleResult(const std::string& title, long long tmdbId)>
+      checkSeries;
   // The polite pause between two requests; none for no pause.
   std::function<void()> pause;
   // Before each check: index counts from 1.

@@ -135,17 +135,24 @@ FileError MakeFolders(const QString& folder) {
   }
 }
 
-FileError ReplaceWholeFile(const QString& path, const QByteArray& bytes) {
+namespace {
+
+// ReplaceWholeFile, the new file made with mode (less the umask) and then
+// given the old file's permissions, or privateMode whatever they were.
+FileError Replace(const QString& path, const QByteArray& bytes, mode_t mode,
+                  std::optional<mode_t> privateMode) {
   const QByteArray target = FollowLink(QFile::encodeName(path));
   struct stat old;
   const bool replacing = ::stat(target.constData(), &old) == 0;
   if (replacing && S_ISDIR(old.st_mode)) return EISDIR;
 
   QByteArray temporary;
-  Descriptor file(CreateBeside(target, 0666, temporary));
+  Descriptor file(CreateBeside(target, mode, temporary));
   if (file.Get() < 0) return errno;
   FileError error = 0;
-  if (replacing && ::fchmod(file.Get(), old.st_mode & 07777) != 0) {
+  if (privateMode) {
+    if (::fchmod(file.Get(), *privateMode) != 0) error = errno;
+  } else if (replacing && ::fchmod(file.Get(), old.st_mode & 07777) != 0) {
     error = errno;
   }
   if (error == 0) error = WriteAll(file.Get(), bytes.constData(), bytes.size());
@@ -159,6 +166,16 @@ FileError ReplaceWholeFile(const QString& path, const QByteArray& bytes) {
   }
   if (error != 0) ::unlink(temporary.constData());
   return error;
+}
+
+}  // namespace
+
+FileError ReplaceWholeFile(const QString& path, const QByteArray& bytes) {
+  return Replace(path, bytes, 0666, std::nullopt);
+}
+
+FileError ReplacePrivateFile(const QString& path, const QByteArray& bytes) {
+  return Replace(path, bytes, 0600, 0600);
 }
 
 QString FileErrorCause(FileError error) {

@@ -33,6 +33,10 @@ FileError MakeFolders(const QString& folder);
 // is left behind on failure.
 FileError ReplaceWholeFile(const QString& path, const QByteArray& bytes);
 
+// The same for a file only its owner may read or write: the new file is
+// created with mode 0600 and keeps it, whatever the old one had.
+FileError ReplacePrivateFile(const QString& path, const QByteArray& bytes);
+
 // Why a file operation failed, in Chinese: "是一个目录", "没有权限",
 // "磁盘已满", "文件不存在", "只读文件系统", ...; unknown numbers with the
 // system's own words.

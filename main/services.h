@@ -1,5 +1,5 @@
 // The services a program asks, fixed when it is built: the search host and
-// the Bangumi API's address.
+// the Bangumi and TMDB APIs' addresses.
 #ifndef TVCHECK_MAIN_SERVICES_H_
 #define TVCHECK_MAIN_SERVICES_H_
 
@@ -13,14 +13,16 @@
 #include "web/http_fetch_internal.h"
 #endif
 
-#if !defined(TVCHECK_SEARCH_HOST) || !defined(TVCHECK_BANGUMI_BASE)
-#error "TVCHECK_SEARCH_HOST and TVCHECK_BANGUMI_BASE must name the services"
+#if !defined(TVCHECK_SEARCH_HOST) || !defined(TVCHECK_BANGUMI_BASE) || \
+    !defined(TVCHECK_TMDB_BASE)
+#error "TVCHECK_SEARCH_HOST, _BANGUMI_BASE and _TMDB_BASE must name them"
 #endif
 
 namespace tvcheck {
 
 inline Services ProgramServices() {
-  Services services{TVCHECK_SEARCH_HOST, TVCHECK_BANGUMI_BASE, ""};
+  Services services{TVCHECK_SEARCH_HOST, TVCHECK_BANGUMI_BASE, "",
+                    TVCHECK_TMDB_BASE};
 #ifdef TVCHECK_TEST_ENVIRONMENT
   // Only variants built for tests and benchmarks read these from the
   // environment: their loopback ports, and the day, are known at run time.
@@ -30,6 +32,9 @@ inline Services ProgramServices() {
   }
   if (const char* base = std::getenv("TVCHECK_TEST_BANGUMI_BASE")) {
     services.bangumiBase = base;
+  }
+  if (const char* base = std::getenv("TVCHECK_TEST_TMDB_BASE")) {
+    services.tmdbBase = base;
   }
   if (const char* today = std::getenv("TVCHECK_TEST_TODAY")) {
     services.today = today;

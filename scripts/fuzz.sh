@@ -2,9 +2,10 @@
 # Builds the fuzz targets with clang (libFuzzer + ASan + UBSan) in
 # build-fuzz-clang/ and runs each one for the given number of seconds
 # (default 60), starting from its committed corpus in fuzz/corpus/<target>/.
-# bangumi_json also starts from the recorded answers of the live API in
-# ../shared/bangumi-recorded/ (beside the project), when that folder exists;
-# they are read there, never copied into the project.
+# bangumi_json and tmdb_json also start from the recorded answers of the
+# live APIs in ../shared/bangumi-recorded/ and ../shared/tmdb-recorded/
+# (beside the project), when those folders exist; they are read there, never
+# copied into the project.
 # Prints one line per target:
 #   FUZZ <target> <executions> execs in <seconds> s: ok|FAILED
 # New inputs go to build-fuzz-clang/fuzz-out/<target>/corpus; a crash, leak,
@@ -17,8 +18,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build_dir=${FUZZ_BUILD_DIR:-build-fuzz-clang}
 targets=(text_ops code_page url_encode text_between url_parts cookies
-         header_scan regex watch_list bangumi_json)
-recorded=../shared/bangumi-recorded
+         header_scan regex watch_list bangumi_json tmdb_json)
 
 scripts/install-deps.sh
 sanitize="-fsanitize=fuzzer-no-link,address,undefined"
@@ -40,7 +40,12 @@ for target in "${targets[@]}"; do
   status=ok
   seeds=("fuzz/corpus/$target")
   max_len=4096
-  if [ "$target" = bangumi_json ] && [ -d "$recorded" ]; then
+  case "$target" in
+    bangumi_json) recorded=../shared/bangumi-recorded ;;
+    tmdb_json) recorded=../shared/tmdb-recorded ;;
+    *) recorded= ;;
+  esac
+  if [ -n "$recorded" ] && [ -d "$recorded" ]; then
     # Links, in the build folder, to the recordings' JSON files alone; and
     # longer inputs, since a recorded search answer is some 20 KB long.
     rm -rf "$out/recorded"

@@ -10,12 +10,16 @@ packages=(
   # libraries
   libicu-dev libcurl4-openssl-dev libpcre2-dev qt6-base-dev qt6-qpa-plugins
   libgl-dev libqt6svg6 nlohmann-json3-dev
+  # keys kept in the desktop's secret store
+  qtkeychain-qt6-dev
   # Qt's own texts (message box buttons, edit menus) in Chinese
   qt6-translations-l10n
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev nginx-light openssl nodejs
   xvfb xdotool x11-utils libx11-dev openbox wmctrl time
   desktop-file-utils dbus-daemon curl systemd groff-base
+  # a real Secret Service on the tests' own session bus, and a reader of it
+  gnome-keyring libsecret-tools
   # the Debian package (scripts/package.sh) and its test: CPack's
   # dpkg-shlibdeps, lintian, appstreamcli for the AppStream metadata, man
   # with a Chinese locale made on the spot, and the shells whose completions

@@ -37,7 +37,8 @@ std::optional<std::string> AskSubjectReference(
   dialog.setWindowTitle(QStringLiteral("关联 Bangumi 条目"));
   dialog.setLabelText(
       QStringLiteral("“%1”的 Bangumi 条目（编号，或 https://bgm.tv/subject/"
-                     "编号 这样的地址）：")
+                     "编号 这样的地址）或 TMDB 剧集（tmdb:编号，或 "
+                     "https://www.themoviedb.org/tv/编号）：")
           .arg(Utf8(title)));
   PlainLabels(dialog);
   if (!offered.isEmpty()) {

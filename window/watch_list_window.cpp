@@ -260,7 +260,7 @@ void WatchListWindow::PinSelected() {
   if (!reference) return;
 
   PinWhileBusy(QStringLiteral("关联 Bangumi 条目"), [&] {
-    return PinTitle(WatchListFile(), title, *reference, plan_.bangumi);
+    return PinTitle(WatchListFile(), title, *reference, plan_);
   });
 }
 
@@ -269,7 +269,7 @@ void WatchListWindow::FollowSelectedSequel() {
   const std::vector<std::string> titles = SelectedTitles();
   if (titles.size() != 1) return;
   PinWhileBusy(QStringLiteral("追续集"), [&] {
-    return FollowSequel(WatchListFile(), titles.front(), plan_.bangumi);
+    return FollowSequel(WatchListFile(), titles.front(), plan_);
   });
 }
 

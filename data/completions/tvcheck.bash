@@ -1,5 +1,5 @@
 # bash completion for tvcheck: the commands, their options, the sources of
-# --source, and for "watch remove" the titles on the watch list, which come
+# --source, the services of login and logout, and for "watch remove" the titles on the watch list, which come
 # from "tvcheck watch list --json" and never from the file itself.
 # Installed as share/bash-completion/completions/tvcheck, where
 # bash-completion loads it on first use.
@@ -56,7 +56,7 @@ _tvcheck()
 
     case $prev in
         --source)
-            COMPREPLY=($(compgen -W 'search bangumi' -- "$cur"))
+            COMPREPLY=($(compgen -W 'search bangumi tmdb' -- "$cur"))
             return
             ;;
         --interval)
@@ -69,7 +69,7 @@ _tvcheck()
     $split && return
 
     if ((cword == 1)); then
-        COMPREPLY=($(compgen -W 'check watch tray --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W 'check watch tray login logout --help --version' -- "$cur"))
         return
     fi
     local command=${words[1]} first=2
@@ -87,7 +87,7 @@ _tvcheck()
         'watch list') options='--json --unseen' ;;
         'watch run') options='--notify --json --interval' ;;
         'watch import') options='--bangumi' ;;
-        'watch add' | 'watch remove' | 'watch calendar' | 'watch pin' | 'watch unpin' | 'watch seen' | tray)
+        'watch add' | 'watch remove' | 'watch calendar' | 'watch pin' | 'watch unpin' | 'watch seen' | tray | login | logout)
             options= ;;
         *) return ;;
     esac
@@ -107,6 +107,11 @@ _tvcheck()
         return
     fi
 
+    if [[ ($command == login || $command == logout) && $cword == 2 &&
+        $cur != -* ]]; then
+        COMPREPLY=($(compgen -W 'tmdb bangumi' -- "$cur"))
+        return
+    fi
     if [[ $command == 'watch remove' || $command == 'watch unpin' ||
         $command == 'watch seen' ]]; then
         local typed title

@@ -1,5 +1,5 @@
 # fish completion for tvcheck: the commands, their options, the sources of
-# --source, and for "watch remove" the titles on the watch list, which come
+# --source, the services of login and logout, and for "watch remove" the titles on the watch list, which come
 # from "tvcheck watch list --json" and never from the file itself.
 # Installed as share/fish/vendor_completions.d/tvcheck.fish.
 
@@ -7,7 +7,7 @@
 function __tvcheck_command
     set -l words (commandline -opc)
     switch "$words[2]"
-        case check tray
+        case check tray login logout
             echo $words[2]
         case watch
             if set -q words[3]
@@ -58,8 +58,10 @@ complete -c tvcheck -f
 complete -c tvcheck -n '__tvcheck_is ""' -a check -d 检测剧名
 complete -c tvcheck -n '__tvcheck_is ""' -a watch -d 追剧列表
 complete -c tvcheck -n '__tvcheck_is ""' -a tray -d 常驻系统托盘
+complete -c tvcheck -n '__tvcheck_is ""' -a login -d '登录服务（保存密钥）'
+complete -c tvcheck -n '__tvcheck_is ""' -a logout -d '删除保存的服务密钥'
 complete -c tvcheck -n '__tvcheck_is ""' -s V -l version -d 显示版本并退出
-complete -c tvcheck -n '__tvcheck_is ""; or __tvcheck_option_of check tray "watch add" "watch remove" "watch list" "watch run" "watch calendar" "watch pin" "watch unpin" "watch seen" "watch import"' \
+complete -c tvcheck -n '__tvcheck_is ""; or __tvcheck_option_of check tray "watch add" "watch remove" "watch list" "watch run" "watch calendar" "watch pin" "watch unpin" "watch seen" "watch import" login logout' \
     -s h -l help -d 显示帮助并退出
 
 complete -c tvcheck -n '__tvcheck_is watch' -a add -d 加入追剧列表
@@ -68,8 +70,9 @@ complete -c tvcheck -n '__tvcheck_is watch' -a list -d 列出追剧列表
 complete -c tvcheck -n '__tvcheck_is watch' -a run -d 检测追剧列表
 complete -c tvcheck -n '__tvcheck_is watch' -a calendar \
     -d '以 iCalendar 格式输出下一集播出日期'
-complete -c tvcheck -n '__tvcheck_is watch' -a pin -d '关联 Bangumi 条目'
-complete -c tvcheck -n '__tvcheck_is watch' -a unpin -d '取消关联 Bangumi 条目'
+complete -c tvcheck -n '__tvcheck_is watch' -a pin \
+    -d '关联 Bangumi 条目或 TMDB 剧集'
+complete -c tvcheck -n '__tvcheck_is watch' -a unpin -d 取消关联
 complete -c tvcheck -n '__tvcheck_is watch' -a seen -d '记下看到第几集'
 complete -c tvcheck -n '__tvcheck_is watch' -a import -d '导入 Bangumi 用户的在看'
 
@@ -78,7 +81,7 @@ complete -c tvcheck -n '__tvcheck_option_of check "watch list" "watch run"' \
 complete -c tvcheck -n '__tvcheck_option_of check "watch run"' \
     -l interval -x -d '两次请求之间的间隔（秒）'
 complete -c tvcheck -n '__tvcheck_option_of check' -l source -x \
-    -a 'search bangumi' -d 只询问这一个来源
+    -a 'search bangumi tmdb' -d 只询问这一个来源
 complete -c tvcheck -n '__tvcheck_option_of "watch run"' -l notify \
     -d 结果有变化或找到续集时发送桌面通知
 complete -c tvcheck -n '__tvcheck_option_of "watch list"' -l unseen \
@@ -88,3 +91,12 @@ complete -c tvcheck -n '__tvcheck_option_of "watch import"' -l bangumi -x \
 
 complete -c tvcheck -n '__tvcheck_is "watch remove"; or __tvcheck_is "watch unpin"; or __tvcheck_is "watch seen"' \
     -a '(__tvcheck_titles)'
+
+# The services of login and logout, as the first word after the command.
+function __tvcheck_wants_service
+    set -l words (commandline -opc)
+    test (count $words) -eq 2
+    and contains -- "$words[2]" login logout
+end
+complete -c tvcheck -n __tvcheck_wants_service -a tmdb -d TMDB
+complete -c tvcheck -n __tvcheck_wants_service -a bangumi -d Bangumi

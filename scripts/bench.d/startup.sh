@@ -14,7 +14,8 @@ if [ -z "${BUILD_DIR:-}" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING=OFF -DTVCHECK_BENCHMARKS=ON \
     -DTVCHECK_SEARCH_HOST=127.0.0.1:9 \
-    -DTVCHECK_BANGUMI_BASE=http://127.0.0.1:9 >/dev/null
+    -DTVCHECK_BANGUMI_BASE=http://127.0.0.1:9 \
+    -DTVCHECK_TMDB_BASE=http://127.0.0.1:9 >/dev/null
 fi
 cmake --build "$build_dir" -j "$(nproc)" \
   --target tvcheck_first_paint_probe bare_qt_first_paint_probe >/dev/null

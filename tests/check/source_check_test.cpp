@@ -580,6 +580,28 @@ TEST(SourceCheckBangumiFailure, UnreachableAndUnreadable) {
   EXPECT_EQ(maintenance.RequestCount(), 1);
 }
 
+// Each source's candidates on one line; TMDB's with the year they first
+// aired, when known.
+TEST(CandidatesLine, NamesEachCandidateAndItsPage) {
+  EXPECT_EQ(CandidatesLine(Source::kBangumi, {Info(1, "Frieren", "芙莉莲"),
+                                              Info(2, "Other", "")}),
+            "Bangumi 中相近的条目：《芙莉莲》 https://bgm.tv/subject/1、"
+            "《Other》 https://bgm.tv/subject/2");
+  EXPECT_EQ(
+      CandidatesLine(Source::kTmdb, {{.id = 3,
+                                      .name = "Blossoms Shanghai",
+                                      .nameCn = "繁花",
+                                      .url = "https://www.themoviedb.org/tv/3",
+                                      .year = "2023",
+                                      .source = Source::kTmdb},
+                                     {.id = 4,
+                                      .name = "Unscheduled",
+                                      .url = "https://www.themoviedb.org/tv/4",
+                                      .source = Source::kTmdb}}),
+      "TMDB 中相近的条目：《繁花》（2023） https://www.themoviedb.org/tv/3、"
+      "《Unscheduled》 https://www.themoviedb.org/tv/4");
+}
+
 TEST(SourceDescription, SaysWhereTheAnswerCameFrom) {
   const SubjectInfo named = Info(400602, "葬送のフリーレン", "葬送的芙莉莲");
   const struct {
@@ -598,6 +620,18 @@ TEST(SourceDescription, SaysWhereTheAnswerCameFrom) {
       {FromBangumi(Info(30, "Heike Monogatari", ""), 1, "第2集", "2021-09-22"),
        "来源：Bangumi《Heike Monogatari》 https://bgm.tv/subject/30\n"
        "下一集：第2集 2021-09-22"},
+      {{.source = Source::kTmdb,
+        .subject = SubjectInfo{.id = 219246,
+                               .name = "长安的荔枝",
+                               .nameCn = "长安的荔枝",
+                               .url = "https://www.themoviedb.org/tv/219246",
+                               .year = "2025",
+                               .source = Source::kTmdb},
+        .nextEpisode = "第2季第6集",
+        .nextAirDate = "2026-12-17",
+        .latestEpisode = 17},
+       "来源：TMDB《长安的荔枝》 https://www.themoviedb.org/tv/219246\n"
+       "下一集：第2季第6集 2026-12-17"},
   };
   for (const auto& c : cases) {
     CheckOutcome outcome;
@@ -617,6 +651,12 @@ TEST(ParseSources, NamesInEitherOrderAndNothingElse) {
       {"search,bangumi", kSearchThenBangumi},
       {"bangumi,search", kBangumiThenSearch},
       {" search , bangumi ", kSearchThenBangumi},
+      {"tmdb", std::vector{Source::kTmdb}},
+      {"tmdb,search", std::vector{Source::kTmdb, Source::kSearch}},
+      {"search,bangumi,tmdb",
+       std::vector{Source::kSearch, Source::kBangumi, Source::kTmdb}},
+      {"tmdb,bangumi,tmdb", std::nullopt},
+      {"TMDB", std::nullopt},
       {"", std::nullopt},
       {"web", std::nullopt},
       {"search,search", std::nullopt},
@@ -631,7 +671,8 @@ TEST(ParseSources, NamesInEitherOrderAndNothingElse) {
 }
 
 TEST(SourceName, NamesAsParsed) {
-  for (const Source source : {Source::kSearch, Source::kBangumi}) {
+  for (const Source source :
+       {Source::kSearch, Source::kBangumi, Source::kTmdb}) {
     EXPECT_EQ(ParseSources(SourceName(source)),
               std::optional(std::vector{source}));
   }

@@ -53,6 +53,29 @@ const double kDefault = kDefaultIntervalSeconds;
 INSTANTIATE_TEST_SUITE_P(
     Lines, AcceptedTest,
     ::testing::Values(
+        Accepted{"SourceTmdb",
+                 {"check", "--source=tmdb", "繁花"},
+                 Command::kCheck,
+                 "tmdb",
+                 kDefault,
+                 false,
+                 {"繁花"}},
+        Accepted{
+            "LoginList", {"login"}, Command::kLogin, {}, kDefault, false, {}},
+        Accepted{"LoginBangumi",
+                 {"login", "bangumi"},
+                 Command::kLogin,
+                 {},
+                 kDefault,
+                 false,
+                 {"bangumi"}},
+        Accepted{"LogoutTmdb",
+                 {"logout", "tmdb"},
+                 Command::kLogout,
+                 {},
+                 kDefault,
+                 false,
+                 {"tmdb"}},
         Accepted{"SourceBangumi",
                  {"check", "--source", "bangumi", "海贼王"},
                  Command::kCheck,
@@ -214,16 +237,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refused{"SourceUnknown",
                 {"check", "--source", "web", "a"},
-                "--source 只能是 search 或 bangumi，而不是“web”"},
+                "--source 只能是 search、bangumi 或 tmdb，而不是“web”"},
         Refused{"SourceEmpty",
                 {"check", "--source=", "a"},
-                "--source 只能是 search 或 bangumi，而不是“”"},
+                "--source 只能是 search、bangumi 或 tmdb，而不是“”"},
         Refused{"SourceInCapitals",
                 {"check", "--source=Bangumi", "a"},
-                "--source 只能是 search 或 bangumi，而不是“Bangumi”"},
+                "--source 只能是 search、bangumi 或 tmdb，而不是“Bangumi”"},
         Refused{"SourceWithoutValue",
                 {"check", "--source"},
-                "--source 需要一个值：search 或 bangumi"},
+                "--source 需要一个值：search、bangumi 或 tmdb"},
         // Only check takes --source.
         Refused{"SourceOnWatchRun",
                 {"watch", "run", "--source", "search"},
@@ -275,16 +298,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "多余的参数“b”"},
         Refused{"BangumiOnCheck",
                 {"check", "--bangumi", "a", "b"},
-                "未知的选项“--bangumi”"}),
+                "未知的选项“--bangumi”"},
+        Refused{
+            "LogoutAlone", {"logout"}, "logout 之后需要服务：tmdb 或 bangumi"},
+        Refused{"LoginUnknownService",
+                {"login", "douban"},
+                "未知的服务“douban”：应为 tmdb 或 bangumi"},
+        Refused{"LoginTwoServices",
+                {"login", "tmdb", "bangumi"},
+                "多余的参数“bangumi”"},
+        Refused{"LoginWithJson", {"login", "--json"}, "未知的选项“--json”"}),
     [](const auto& row) { return row.param.name; });
 
 // The line shown under every usage error names every command.
 TEST(Usage, ShortLineNamesEveryCommand) {
   EXPECT_EQ(UsageLine(),
             "用法：tvcheck [check [--json] [--interval 秒] "
-            "[--source search|bangumi] 剧名… | "
+            "[--source search|bangumi|tmdb] 剧名… | "
             "watch add|remove|list|run|calendar|pin|unpin|seen|import … | "
-            "tray | --help | "
+            "tray | login [服务] | logout 服务 | --help | "
             "--version]");
 }
 

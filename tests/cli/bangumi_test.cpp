@@ -178,7 +178,9 @@ TEST_F(BangumiCliTest, JsonSourceFieldsForTheSearchAndForNobody) {
 // carries the name and the version --version prints.
 TEST_F(BangumiCliTest, EveryBangumiRequestNamesTheProgramAndItsVersion) {
   const ProgramRun version = Tvcheck({"--version"});
-  ASSERT_EQ(version.out, "tvcheck " + std::string(kVersion) + "\n");
+  ASSERT_EQ(version.out, "tvcheck " + std::string(kVersion) +
+                             "\nThis product uses the TMDB API but is not "
+                             "endorsed or certified by TMDB.\n");
   const std::string agent = "tvcheck/" + std::string(kVersion);
 
   Tvcheck({"check", "--interval", "0", kFrieren, kGeass, "无此剧"});

@@ -343,7 +343,9 @@ TEST(CheckCommandLine, HelpAndVersionWithoutADisplay) {
     EXPECT_EQ(run.err, "") << flag;
     if (std::string(flag).find('V') != std::string::npos ||
         std::string(flag) == "--version") {
-      EXPECT_EQ(run.out, "tvcheck " + std::string(kVersion) + "\n");
+      EXPECT_EQ(run.out, "tvcheck " + std::string(kVersion) +
+                             "\nThis product uses the TMDB API but is not "
+                             "endorsed or certified by TMDB.\n");
     } else {
       EXPECT_THAT(run.out, HasSubstr("用法：tvcheck"));
       EXPECT_THAT(run.out, HasSubstr("退出状态："));

@@ -19,6 +19,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "frontend/key_store.h"
 #include "tests/cli/program_run.h"
 
 namespace tvcheck {
@@ -228,6 +229,18 @@ TEST_P(CompletionTest, ChoicesOfAnOption) {
     const std::string line = "tvcheck check " + std::string(option.name) + " ";
     EXPECT_THAT(Complete(line).matches,
                 UnorderedElementsAreArray(option.choices))
+        << line;
+  }
+}
+
+// login and logout offer the services that keep a key.
+TEST_P(CompletionTest, ServicesOfLoginAndLogout) {
+  const std::vector<std::string> services = KeyedServices();
+  for (const char* line : {"tvcheck login ", "tvcheck logout "}) {
+    const Completed completed = Complete(line);
+    ASSERT_TRUE(completed.ran) << line;
+    EXPECT_THAT(Starting(completed.matches, false),
+                UnorderedElementsAreArray(services))
         << line;
   }
 }

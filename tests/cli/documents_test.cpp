@@ -55,6 +55,7 @@ std::vector<Manual> Manuals() {
         {"剧名", "TITLE"},
         {"条目", "SUBJECT"},
         {"集数", "EPISODE"},
+        {"服务", "SERVICE"},
         {"用户名", "USER"}}},
       {"Chinese",
        dir + "/zh_CN/man1/tvcheck.1",
@@ -218,6 +219,10 @@ TEST_P(ManualTest, AgreesWithTheHelp) {
                                        {"条目", ""},
                                        {"[EPISODE]", ""},
                                        {"[集数]", ""},
+                                       {"[SERVICE]", ""},
+                                       {"SERVICE", ""},
+                                       {"[服务]", ""},
+                                       {"服务", ""},
                                        {"剧名", ""}});
     commands.push_back(words.substr(0, words.find_last_not_of(' ') + 1));
   }

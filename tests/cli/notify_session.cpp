@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
@@ -23,6 +25,7 @@
 #include "tests/cli/program_run.h"
 #include "tests/support/bangumi_stand_in.h"
 #include "tests/support/page_server.h"
+#include "tests/support/tmdb_stand_in.h"
 
 namespace tvcheck {
 namespace {
@@ -290,6 +293,53 @@ TEST_F(NotifyTest, ASequelIsToldOnceByTheFirstNotifyingRun) {
 
   run = WatchRun();
   EXPECT_EQ(received.size(), 1u) << run.out;
+}
+
+// A drama followed on TMDB, from its first answer to a new episode: the
+// notification says how many wait, what changed, and TMDB's series with its
+// next episode.
+TEST_F(NotifyTest, ANewEpisodeOnTmdbIsNotifiedWithItsSeries) {
+  testing::TmdbSeries lychee{
+      .id = 219246,
+      .name = "长安的荔枝",
+      .originalName = "长安的荔枝",
+      .firstAirDate = "2026-11-20",
+      .numberOfEpisodes = 35,
+      .last = testing::TmdbEpisode{1, 24, "2026-12-12"},
+      .next = testing::TmdbEpisode{1, 25, "2026-12-14"},
+      .seasons = {{.number = 1, .episodeCount = 35, .name = "长安的荔枝"}}};
+  testing::TmdbStandIn tmdb({lychee});
+  QTemporaryDir config;
+  QDir().mkpath(config.path() + "/tvcheck");
+  QFile settings(config.path() + "/tvcheck/tvcheck.conf");
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write("[check]\nsources=tmdb\n");
+  settings.close();
+  env_.insert("XDG_CONFIG_HOME", config.path());
+  env_.insert("TVCHECK_TEST_TMDB_BASE", QString::fromStdString(tmdb.Base()));
+  env_.insert("TVCHECK_TMDB_TOKEN", QString::fromStdString(tmdb.Keys().token));
+  env_.insert("TVCHECK_TEST_TODAY", "2026-12-13");
+  ASSERT_EQ(RunWhileServing({"watch", "remove", "甲", "乙"}, env_).exitCode, 0);
+  ASSERT_EQ(RunWhileServing({"watch", "add", "长安的荔枝"}, env_).exitCode, 0);
+
+  ServiceOnBus onBus;
+  ASSERT_TRUE(onBus.Registered());
+  ASSERT_EQ(WatchRun().exitCode, 0);
+  ASSERT_EQ(RunWhileServing({"watch", "seen", "长安的荔枝"}, env_).exitCode, 0);
+  onBus.service.received.clear();
+
+  lychee.last = testing::TmdbEpisode{1, 25, "2026-12-14"};
+  lychee.next = testing::TmdbEpisode{1, 26, "2026-12-15"};
+  tmdb.SetSeries({lychee});
+  env_.insert("TVCHECK_TEST_TODAY", "2026-12-14");
+  const Finished run = WatchRun();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(onBus.service.received.size(), 1u) << run.out;
+  EXPECT_EQ(onBus.service.received[0].summary, "长安的荔枝");
+  EXPECT_EQ(onBus.service.received[0].body,
+            "更新至：第25集（未看 1 集）\n第24集 → 第25集\n"
+            "来源：TMDB《长安的荔枝》 https://www.themoviedb.org/tv/219246\n"
+            "下一集：第26集 2026-12-15");
 }
 
 // Without a notification service, or without a session bus at all, the run

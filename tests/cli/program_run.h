@@ -32,7 +32,10 @@ inline const char* TestProgram() { return TVCHECK_TEST_PROGRAM; }
 
 // Runs program with args (UTF-8) and the given extra environment, feeding
 // input on stdin. DISPLAY and WAYLAND_DISPLAY are always unset, and
-// XDG_CONFIG_HOME points nowhere unless env gives it.
+// XDG_CONFIG_HOME points nowhere unless env gives it. No key of the user's
+// reaches it: the session bus (and so the desktop's secret store) is one
+// that does not exist and the keys' variables are unset, unless env gives
+// them.
 inline ProgramRun RunProgramAt(const std::string& program,
                                const std::vector<std::string>& args,
                                const std::map<std::string, std::string>& env,
@@ -47,6 +50,10 @@ inline ProgramRun RunProgramAt(const std::string& program,
   // one gives its own XDG_CONFIG_HOME.
   environment.insert("XDG_CONFIG_HOME",
                      QStringLiteral("/nonexistent/tvcheck-test-config"));
+  environment.insert("DBUS_SESSION_BUS_ADDRESS",
+                     QStringLiteral("unix:path=/nonexistent/tvcheck-test-bus"));
+  environment.remove("TVCHECK_TMDB_TOKEN");
+  environment.remove("TVCHECK_BANGUMI_TOKEN");
   for (const auto& [name, value] : env) {
     environment.insert(QString::fromStdString(name),
                        QString::fromStdString(value));

@@ -302,7 +302,9 @@ TEST_F(PackageTest, ExtractedProgramChecksThroughAProxy) {
   const testing::ProgramRun version =
       testing::RunProgramAt(program, {"--version"}, {});
   EXPECT_EQ(version.exitCode, 0) << version.err;
-  EXPECT_EQ(version.out, "tvcheck " + std::string(kVersion) + "\n");
+  EXPECT_EQ(version.out, "tvcheck " + std::string(kVersion) +
+                             "\nThis product uses the TMDB API but is not "
+                             "endorsed or certified by TMDB.\n");
 
   testing::ScriptedServer proxy({testing::Utf8Page(testing::PageWithCard(
                                     testing::CardSpans("更新至", "第12集")))},

@@ -227,6 +227,12 @@ bangumi::Settings For(const testing::BangumiStandIn& standIn,
           .today = std::move(today)};
 }
 
+SourcePlan PlanFor(const testing::BangumiStandIn& standIn) {
+  SourcePlan plan;
+  plan.bangumi = For(standIn);
+  return plan;
+}
+
 std::vector<testing::StandInSubject> Seasons() {
   return {{.id = 8,
            .name = "S1",
@@ -270,7 +276,7 @@ TEST(SequelFollowUpTest, AsksOnlyWhenDueAndRemembersWhatItFound) {
 TEST_F(SequelFileTest, FollowingASequelPinsItsOwnEntry) {
   testing::BangumiStandIn standIn(Seasons());
   // No sequel known yet.
-  PinOutcome outcome = FollowSequel(file_, "甲", For(standIn));
+  PinOutcome outcome = FollowSequel(file_, "甲", PlanFor(standIn));
   EXPECT_EQ(outcome.kind, PinOutcome::Kind::kNotListed);
   EXPECT_EQ(outcome.message, "没有已知的续集：甲");
   EXPECT_EQ(standIn.RequestCount(), 0);
@@ -283,7 +289,7 @@ TEST_F(SequelFileTest, FollowingASequelPinsItsOwnEntry) {
     return true;
   }));
   // Its title is another subject's entry, which stays as it is.
-  outcome = FollowSequel(file_, "甲", For(standIn));
+  outcome = FollowSequel(file_, "甲", PlanFor(standIn));
   EXPECT_EQ(outcome.kind, PinOutcome::Kind::kTitleTaken);
   EXPECT_EQ(Read().entries[1].subjectId, 7);
 
@@ -291,7 +297,7 @@ TEST_F(SequelFileTest, FollowingASequelPinsItsOwnEntry) {
     list.Find("甲")->relations->sequel = Info(9, "S2", "");
     return true;
   }));
-  outcome = FollowSequel(file_, "甲", For(standIn));
+  outcome = FollowSequel(file_, "甲", PlanFor(standIn));
   EXPECT_EQ(outcome.kind, PinOutcome::Kind::kPinned) << outcome.message;
   EXPECT_EQ(outcome.message,
             "已加入追剧列表：S2\n已关联 Bangumi 条目：S2 → 《S2》 "

@@ -255,6 +255,16 @@ TEST_F(WatchListTest, UnreadableFileIsNeverOverwritten) {
        "第 1 项（entries[0]）的 \"seen\" 应为 null 或不小于 0 的整数"},
       {"{\"version\": 1, \"entries\": [{\"title\": \"a\", \"seen\": \"3\"}]}",
        "第 1 项（entries[0]）的 \"seen\" 应为 null 或不小于 0 的整数"},
+      {"{\"version\": 1, \"entries\": [{\"title\": \"a\", \"tmdbId\": 0}]}",
+       "第 1 项（entries[0]）的 \"tmdbId\" 应为 null 或正整数（TMDB 剧集编号"},
+      {"{\"version\": 1, \"entries\": [{\"title\": \"a\", \"tmdbId\": "
+       "\"1399\"}]}",
+       "第 1 项（entries[0]）的 \"tmdbId\" 应为 null 或正整数（TMDB 剧集编号"},
+      {"{\"version\": 1, \"entries\": [{\"title\": \"a\", \"source\": "
+       "\"douban\"}]}",
+       "第 1 项（entries[0]）的 \"source\" 应为 null 或 "
+       "\"search\"、\"bangumi\"、"
+       "\"tmdb\" 之一"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -278,6 +288,48 @@ TEST_F(WatchListTest, UnreadableFileIsNeverOverwritten) {
     ASSERT_TRUE(std::holds_alternative<WatchListError>(read));
     EXPECT_EQ(std::get<WatchListError>(read).message, error->message);
   }
+}
+
+// A TMDB pin and TMDB's candidates come back as they were written; an entry
+// written by hand with both pins asks TMDB's, the one pin it keeps.
+TEST_F(WatchListTest, TmdbPinsAndCandidatesRoundTrip) {
+  const WatchListFile file(ListPath());
+  ASSERT_FALSE(file.Update([](WatchList& list) {
+    list.Add("繁花");
+    WatchEntry& entry = *list.Find("繁花");
+    entry.tmdbId = 96570;
+    entry.source = Source::kTmdb;
+    entry.candidates = {{.id = 96570,
+                         .name = "Blossoms Shanghai",
+                         .nameCn = "繁花",
+                         .url = "https://www.themoviedb.org/tv/96570",
+                         .year = "2023",
+                         .source = Source::kTmdb},
+                        {.id = 8,
+                         .name = "B",
+                         .nameCn = "",
+                         .url = "https://bgm.tv/subject/8"}};
+    return true;
+  }));
+  const WatchList list = ReadOk(file);
+  const WatchEntry& entry = list.entries.at(0);
+  EXPECT_EQ(entry.tmdbId, 96570);
+  EXPECT_EQ(entry.subjectId, std::nullopt);
+  EXPECT_EQ(entry.source, Source::kTmdb);
+  ASSERT_EQ(entry.candidates.size(), 2u);
+  EXPECT_EQ(entry.candidates[0].url, "https://www.themoviedb.org/tv/96570");
+  EXPECT_EQ(entry.candidates[0].year, "2023");
+  EXPECT_EQ(entry.candidates[0].source, Source::kTmdb);
+  EXPECT_EQ(entry.candidates[1].url, "https://bgm.tv/subject/8");
+  EXPECT_EQ(entry.candidates[1].source, Source::kBangumi);
+
+  const auto both = ParseWatchList(
+      "{\"version\": 1, \"entries\": [{\"title\": \"a\", \"subjectId\": 5, "
+      "\"tmdbId\": 6}]}",
+      "f.json");
+  ASSERT_TRUE(std::holds_alternative<WatchList>(both));
+  EXPECT_EQ(std::get<WatchList>(both).entries.at(0).tmdbId, 6);
+  EXPECT_EQ(std::get<WatchList>(both).entries.at(0).subjectId, std::nullopt);
 }
 
 TEST_F(WatchListTest, EmptyFileIsAnEmptyList) {

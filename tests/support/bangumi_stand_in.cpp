@@ -36,6 +36,8 @@ std::string_view ReasonPhrase(int status) {
       return "OK";
     case 400:
       return "Bad Request";
+    case 401:
+      return "Unauthorized";
     case 404:
       return "Not Found";
     case 405:
@@ -449,6 +451,29 @@ std::string UserCollections(const std::vector<StandInSubject>& subjects,
   return JsonResponse(200, Page(total, limit, offset, std::move(data)));
 }
 
+// GET /v0/me: the description's User, for the user whose token the request
+// carries.
+std::string Me(const std::vector<StandInUser>& users,
+               const StandInRequest& request) {
+  const std::string authorization = request.Header("Authorization");
+  const auto user = std::find_if(
+      users.begin(), users.end(), [&authorization](const StandInUser& u) {
+        return !u.token.empty() && authorization == "Bearer " + u.token;
+      });
+  if (user == users.end()) {
+    return ErrorResponse(401, "you need to login before modify or read data",
+                         request.target);
+  }
+  const long long id = 1 + (user - users.begin());
+  return JsonResponse(200, {{"avatar", ImagesJson()},
+                            {"sign", ""},
+                            {"url", "https://bgm.tv/user/" + user->username},
+                            {"username", user->username},
+                            {"nickname", user->nickname},
+                            {"id", id},
+                            {"user_group", 10}});
+}
+
 }  // namespace
 
 std::string DateText(std::chrono::sys_days day) {
@@ -537,6 +562,8 @@ std::string AnswerBangumiRequest(const std::vector<StandInSubject>& subjects,
       return only("GET", [&] { return OneSubject(subjects, quirks, request); });
     if (request.path == "/v0/episodes")
       return only("GET", [&] { return Episodes(subjects, quirks, request); });
+    if (request.path == "/v0/me")
+      return only("GET", [&] { return Me(users, request); });
     constexpr std::string_view kUsers = "/v0/users/";
     constexpr std::string_view kCollections = "/collections";
     if (request.path.starts_with(kUsers) &&
@@ -626,7 +653,9 @@ std::vector<StandInUser> ReadBangumiFixtureUsers(std::string_view json) {
   try {
     for (const nlohmann::json& item :
          fixture.value("users", nlohmann::json::array())) {
-      StandInUser user{.username = item.at("username").get<std::string>()};
+      StandInUser user{.username = item.at("username").get<std::string>(),
+                       .nickname = item.value("nickname", ""),
+                       .token = item.value("token", "")};
       for (const nlohmann::json& entry :
            item.value("collection", nlohmann::json::array())) {
         StandInCollected collected;

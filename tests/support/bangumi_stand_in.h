@@ -79,10 +79,14 @@ struct StandInCollected {
   bool isPrivate = false;  // never answered without the user's token
 };
 
-// A user and the collection GET /v0/users/{username}/collections pages.
+// A user and the collection GET /v0/users/{username}/collections pages;
+// GET /v0/me answers the user whose token a request carries
+// ("Authorization: Bearer TOKEN"), and 401 for any other.
 struct StandInUser {
   std::string username{};
   std::vector<StandInCollected> collection{};
+  std::string nickname{};
+  std::string token{};  // "": no token is this user's
 };
 
 // How the stand-in departs from answering plainly, for tests of a client.

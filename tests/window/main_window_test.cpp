@@ -49,6 +49,7 @@
 #include "tests/support/environment_variable.h"
 #include "tests/support/page_server.h"
 #include "tests/support/scripted_server.h"
+#include "tests/support/tmdb_stand_in.h"
 #include "text/code_page.h"
 #include "text/fatal_error.h"
 #include "window/message_box.h"
@@ -1042,6 +1043,60 @@ TEST_F(ListWindowTest, PinTheSelectedTitleToAnOfferedSubject) {
   QFile file(ListPath());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), pinned);
+  list_->close();
+}
+
+// The 关联 dialog takes a TMDB series as the command line does: the entry is
+// pinned to it, its Bangumi pin gone, and a check of it then asks TMDB
+// alone.
+TEST_F(ListWindowTest, PinTheSelectedTitleToATmdbSeries) {
+  ScriptedServer search({Utf8Page(testing::PageWithoutCard())},
+                        ScriptedServer::Always());
+  testing::BangumiStandIn bangumi({AiringSeries()});
+  testing::TmdbStandIn tmdb({{.id = 219246,
+                              .name = "长安的荔枝",
+                              .originalName = "长安的荔枝",
+                              .numberOfEpisodes = 35,
+                              .last = testing::TmdbEpisode{1, 24, "2026-12-12"},
+                              .seasons = {{.number = 1, .episodeCount = 35}}}});
+  WriteList(
+      "{\"version\": 1, \"entries\": [{\"title\": \"荔枝\", "
+      "\"subjectId\": 400602}]}");
+  SourcePlan plan = BothSources(search, bangumi);
+  plan.sources.push_back(Source::kTmdb);
+  plan.tmdbWanted = true;
+  plan.tmdb = {
+      .base = tmdb.Base(),
+      .userAgent = "tvcheck/test",
+      .today = "2026-12-13",
+      .key = {tmdb::ApiKey::Kind::kReadAccessToken, tmdb.Keys().token}};
+  OpenList(plan);
+  Select({"荔枝"});
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, [poll] {
+    auto* dialog =
+        qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    dialog->setTextValue(
+        "https://www.themoviedb.org/tv/219246-chang-an?language=zh-CN");
+    dialog->accept();
+    poll->stop();
+    poll->deleteLater();
+  });
+  poll->start(10);
+  TriggerInList("PinSelectedAction");
+  auto read = WatchListFile(ListPath()).Read();
+  ASSERT_TRUE(std::holds_alternative<WatchList>(read));
+  const WatchEntry* entry = std::get<WatchList>(read).Find("荔枝");
+  EXPECT_EQ(entry->tmdbId, 219246);
+  EXPECT_EQ(entry->subjectId, std::nullopt);
+
+  const int searched = search.RequestCount();
+  const std::size_t asked = bangumi.Requests().size();
+  TriggerInList("CheckSelectedAction");
+  EXPECT_EQ(Row("荔枝")->text(1), "更新至：第24集");
+  EXPECT_EQ(search.RequestCount(), searched);
+  EXPECT_EQ(bangumi.Requests().size(), asked);
   list_->close();
 }
 
