@@ -49,34 +49,56 @@ bool ReadType(Session& session, const std::string& userPath, int subjectType,
   }
 }
 
-}  // namespace
-
-UserCollection ReadWatchingCollection(std::string_view username,
-                                      const Settings& settings) {
-  UserCollection collection;
-  Session session(settings, collection.asked);
+// Reads username's 在看 of both types into collection, then turns the
+// counts of the subjects numbered asks for into numbers.
+void ReadInto(Session& session, std::string_view username,
+              const std::function<bool(long long)>& numbered,
+              UserCollection& collection) {
   const std::string userPath =
       "/v0/users/" + UrlEncodeBytes(username) + "/collections";
   std::set<long long> seen;
   for (const int type : {kAnimeType, kLiveActionType}) {
     if (!ReadType(session, userPath, type, seen, collection.subjects)) {
       collection.subjects.clear();
-      return collection;
+      return;
     }
   }
   // Bangumi keeps a count of episodes watched; the list keeps a number.
   for (CollectedSubject& collected : collection.subjects) {
-    if (collected.episodesSeen <= 0) continue;
+    if (collected.episodesSeen <= 0 ||
+        (numbered && !numbered(collected.subject.id))) {
+      continue;
+    }
     const std::optional<std::vector<Episode>> episodes =
         MainEpisodes(session, collected.subject.id);
     if (!episodes) {
       collection.subjects.clear();
-      return collection;
+      return;
     }
     collected.episodeReached =
         EpisodeReached(*episodes, collected.episodesSeen);
   }
   collection.asked.kind = LookUp::Kind::kFound;
+}
+
+}  // namespace
+
+UserCollection ReadWatchingCollection(
+    std::string_view username, const Settings& settings,
+    const std::function<bool(long long)>& numbered) {
+  UserCollection collection;
+  Session session(settings, collection.asked);
+  ReadInto(session, username, numbered, collection);
+  return collection;
+}
+
+UserCollection ReadMyWatchingCollection(
+    const Settings& settings, const std::function<bool(long long)>& numbered) {
+  UserCollection collection;
+  Session session(settings, collection.asked);
+  const std::optional<User> me = session.Ask("GET", "/v0/me", ReadUser);
+  if (!me) return collection;
+  ReadInto(session, me->username, numbered, collection);
   return collection;
 }
 

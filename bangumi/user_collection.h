@@ -3,6 +3,7 @@
 #ifndef TVCHECK_BANGUMI_USER_COLLECTION_H_
 #define TVCHECK_BANGUMI_USER_COLLECTION_H_
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -38,8 +39,17 @@ inline constexpr int kMaxCollectionPages = 100;
 // the count into the number reached; a subject whose episodes cannot be
 // read fails the whole reading. Private collections are never answered
 // without the user's token, which is not sent.
-UserCollection ReadWatchingCollection(std::string_view username,
-                                      const Settings& settings);
+// numbered says which subjects' counts are turned into numbers; by default
+// every subject's.
+UserCollection ReadWatchingCollection(
+    std::string_view username, const Settings& settings,
+    const std::function<bool(long long)>& numbered = {});
+
+// The same for the user settings.token belongs to (GET /v0/me first), whose
+// token makes Bangumi answer their private entries too.
+UserCollection ReadMyWatchingCollection(
+    const Settings& settings,
+    const std::function<bool(long long)>& numbered = {});
 
 }  // namespace tvcheck::bangumi
 

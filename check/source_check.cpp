@@ -19,6 +19,9 @@ constexpr std::string_view kBangumiUnreachable =
     "检测失败：无法连接到 Bangumi，请检查网络连接。";
 constexpr std::string_view kBangumiUnreadable =
     "检测失败：Bangumi 的回答无法读取。";
+// Bangumi refuses a token it no longer takes, and only then asks for one.
+constexpr std::string_view kTokenRefused =
+    "拒绝了令牌（HTTP 401），请重新运行 tvcheck login bangumi";
 
 // Passes the labels and the blocking call through to the view, but keeps
 // the message back: a later source may still answer. Remembers the episode
@@ -283,6 +286,10 @@ FailureWords BangumiFailure(const bangumi::LookUp& found,
   using Failure = bangumi::LookUp::Failure;
   switch (found.failure) {
     case Failure::kHttpError: {
+      if (found.httpStatus == 401) {
+        return {"检测失败：Bangumi " + std::string(kTokenRefused) + "。",
+                std::string(kTokenRefused)};
+      }
       const std::string status = "HTTP " + std::to_string(found.httpStatus);
       return {"检测失败：Bangumi 返回错误（" + status + "）。",
               "返回错误（" + status + "）"};

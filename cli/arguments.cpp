@@ -86,6 +86,14 @@ std::optional<UsageError> SetOption(const OptionInfo& info,
   return std::nullopt;
 }
 
+// An option whose value may be left out, given without it.
+std::optional<UsageError> LeaveValueOut(const OptionInfo& info,
+                                        Arguments& parsed) {
+  // The logged-in user's own collection.
+  if (info.option == Option::kBangumi) parsed.bangumiUser = std::string();
+  return std::nullopt;
+}
+
 // Reads the option at args[next], with its value ("--name value" or
 // "--name=value"), for a command that takes the given options.
 std::optional<UsageError> ParseOption(const std::vector<std::string>& args,
@@ -102,6 +110,11 @@ std::optional<UsageError> ParseOption(const std::vector<std::string>& args,
     }
     if (arg == info.name) {
       if (value.empty()) return SetOption(info, {}, parsed);
+      // Only a command without titles takes such an option: its value can
+      // be left out only at the end.
+      if (info.valueOptional && next + 1 >= args.size()) {
+        return LeaveValueOut(info, parsed);
+      }
       if (next + 1 >= args.size()) {
         return UsageError{
             arg + " 需要一个值：" +

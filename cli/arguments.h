@@ -49,7 +49,8 @@ struct Arguments {
   // check --source: the one source to ask ("search" or "bangumi"); none:
   // the sources of the settings file.
   std::optional<std::string> source;
-  // watch import --bangumi: the Bangumi user whose collection is read.
+  // watch import --bangumi: the Bangumi user whose collection is read; ""
+  // for the logged-in user's own.
   std::optional<std::string> bangumiUser;
   // UTF-8, as given; for check a lone "-" means: read them from stdin. For
   // watch pin, the title and then the subject; for watch seen, the title

@@ -39,8 +39,10 @@ constexpr OptionInfo kOptions[] = {
      "--bangumi",
      "用户名",
      {},
-     "（watch import）从这位 Bangumi 用户公开的“在看”收藏导入",
-     /*required=*/true},
+     "（watch import）从这位 Bangumi 用户公开的“在看”收藏导入；\n"
+     "登录 Bangumi 后可不给出用户名，导入你自己的（含私有收藏）",
+     /*required=*/true,
+     /*valueOptional=*/true},
 };
 
 }  // namespace
@@ -52,7 +54,10 @@ const OptionInfo& InfoOf(Option option) {
 }
 
 std::string ValueInUsage(const OptionInfo& option) {
-  if (!option.valueName.empty()) return std::string(option.valueName);
+  if (!option.valueName.empty()) {
+    return option.valueOptional ? "[" + std::string(option.valueName) + "]"
+                                : std::string(option.valueName);
+  }
   std::string value;
   for (const std::string_view choice : option.choices) {
     if (!value.empty()) value += "|";

@@ -22,13 +22,16 @@ struct OptionInfo {
   std::span<const std::string_view> choices;  // the only values it takes
   std::string_view help;  // Chinese; "\n" where --help breaks the line
   bool required = false;  // the commands that take it cannot go without it
+  // The option may stand without its free-text value ("--bangumi" alone),
+  // shown as "[用户名]"; "--name=" with nothing after it is still an error.
+  bool valueOptional = false;
 };
 
 std::span<const OptionInfo> Options();
 const OptionInfo& InfoOf(Option option);
 
-// The value of an option as the usage shows it: "秒", "search|bangumi", or
-// empty for a flag.
+// The value of an option as the usage shows it: "秒", "[用户名]" when it may
+// be left out, "search|bangumi", or empty for a flag.
 std::string ValueInUsage(const OptionInfo& option);
 
 // "a、b、c 或 d", for messages that name the choices.

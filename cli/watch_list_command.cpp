@@ -5,6 +5,7 @@
 #include "cli/result_line.h"
 #include "cli/watch_file_said.h"
 #include "cli/watch_listing.h"
+#include "frontend/key_store.h"
 #include "frontend/watch_list_file.h"
 #include "frontend/watch_progress.h"
 
@@ -20,10 +21,13 @@ int Run(const Arguments& args, const Services&) {
   }
   const WatchList& list = std::get<WatchList>(read);
   if (list.entries.empty()) SayTheListIsEmpty();
+  // Asked only for --json, since only it says whether Bangumi is in step.
+  const bool loggedIn =
+      args.json && LookUpKey("bangumi").place != KeyPlace::kNone;
   for (const WatchEntry& entry : list.entries) {
     if (args.unseen && Unseen(entry).value_or(0) == 0) continue;
-    Print(stdout,
-          args.json ? WatchEntryJsonLine(entry) : WatchEntryLine(entry));
+    Print(stdout, args.json ? WatchEntryJsonLine(entry, loggedIn)
+                            : WatchEntryLine(entry));
     if (!StdoutWritable()) break;
   }
   return 0;

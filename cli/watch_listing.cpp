@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/result_line.h"
+#include "frontend/bangumi_sync.h"
 #include "frontend/sequel_news.h"
 #include "frontend/sequel_watch.h"
 #include "frontend/watch_progress.h"
@@ -36,7 +37,7 @@ std::string WatchEntryLine(const WatchEntry& entry) {
   return line + "\n";
 }
 
-std::string WatchEntryJsonLine(const WatchEntry& entry) {
+std::string WatchEntryJsonLine(const WatchEntry& entry, bool loggedIn) {
   QJsonObject object;
   if (entry.outcome) {
     object = ResultJson(StoredResult(entry));
@@ -61,6 +62,9 @@ std::string WatchEntryJsonLine(const WatchEntry& entry) {
                   *pin ? QJsonValue(static_cast<qint64>(**pin))
                        : QJsonValue(QJsonValue::Null));
   }
+  const std::optional<bool> synced = Synced(entry, loggedIn);
+  object.insert("synced",
+                synced ? QJsonValue(*synced) : QJsonValue(QJsonValue::Null));
   const SubjectInfo* sequel = SequelOf(entry);
   object.insert("sequel",
                 SubjectJson(sequel ? std::optional(*sequel) : std::nullopt));

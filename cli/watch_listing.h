@@ -18,8 +18,10 @@ std::string WatchEntryLine(const WatchEntry& entry);
 
 // The result as `check --json` gives it (every label null for an entry never
 // checked) with "lastChecked" and "lastChanged" (ISO 8601 UTC or null), and
-// "sequel" ({"id", "name", "name_cn", "url"} or null), and "\n".
-std::string WatchEntryJsonLine(const WatchEntry& entry);
+// "sequel" ({"id", "name", "name_cn", "url"} or null), "synced" (whether
+// Bangumi holds the entry's progress: false while a write waits, true for an
+// entry pinned to Bangumi while loggedIn, null otherwise), and "\n".
+std::string WatchEntryJsonLine(const WatchEntry& entry, bool loggedIn);
 
 }  // namespace tvcheck::cli
 

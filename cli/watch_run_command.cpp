@@ -101,6 +101,12 @@ int Run(const Arguments& args, const Services& services) {
   hooks.waiting = [] {
     Print(stderr, "tvcheck: 另一个检测正在检测追剧列表，等它结束后开始\n");
   };
+  // What was sent to or read from Bangumi before the checks; a write that
+  // could not be sent fails the run as a check does.
+  hooks.said = [&anyFailed](const std::string& line, bool failed) {
+    anyFailed |= failed;
+    Print(stderr, "tvcheck: " + line + "\n");
+  };
   hooks.done = [&](const WatchRunItem& item) {
     ++reported;
     // Erased before the result line is printed.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "bangumi/account.h"
 #include "check/check_command.h"
 #include "frontend/key_store.h"
 #include "frontend/xdg_paths.h"
@@ -42,6 +43,19 @@ ConfiguredSources ReadConfiguredSources(const QString& path) {
   return configured;
 }
 
+bangumi::Settings BangumiSettings(const Services& services) {
+  bangumi::Settings settings;
+  settings.base = services.bangumiBase;
+  settings.userAgent = ProgramAgent();
+  settings.today = services.today;
+  // A kept token that no longer reads as one is left unsent, as if none.
+  if (const std::optional<std::string> token =
+          bangumi::ReadAccessToken(LookUpKey("bangumi").secret)) {
+    settings.token = *token;
+  }
+  return settings;
+}
+
 tmdb::Settings TmdbSettings(const Services& services) {
   tmdb::Settings settings;
   settings.base = services.tmdbBase;
@@ -58,9 +72,7 @@ SourcePlan MakePlan(const Services& services, std::vector<Source> sources) {
   SourcePlan plan;
   plan.sources = std::move(sources);
   plan.searchPrefix = SearchAddressPrefix(services.searchHost);
-  plan.bangumi.base = services.bangumiBase;
-  plan.bangumi.userAgent = ProgramAgent();
-  plan.bangumi.today = services.today;
+  plan.bangumi = BangumiSettings(services);
   plan.tmdbWanted =
       std::ranges::find(plan.sources, Source::kTmdb) != plan.sources.end();
   if (plan.tmdbWanted) {

@@ -56,6 +56,10 @@ SourcePlan MakePlan(const Services& services, std::vector<Source> sources);
 // Whether the plan asks TMDB alone and has no key for it.
 bool NeedsTmdbLogin(const SourcePlan& plan);
 
+// The Bangumi settings for these services with the personal token the
+// user keeps, if any (sent on every request to the API once kept).
+bangumi::Settings BangumiSettings(const Services& services);
+
 // The TMDB settings for these services with the key the user keeps, if
 // any (an empty key value when none).
 tmdb::Settings TmdbSettings(const Services& services);

@@ -81,7 +81,8 @@ ImportOutcome ImportWatching(const WatchListFile& file,
                              const bangumi::Settings& settings) {
   using Kind = ImportOutcome::Kind;
   const bangumi::UserCollection collection =
-      bangumi::ReadWatchingCollection(username, settings);
+      username.empty() ? bangumi::ReadMyWatchingCollection(settings)
+                       : bangumi::ReadWatchingCollection(username, settings);
   switch (collection.asked.kind) {
     case bangumi::LookUp::Kind::kUnknown:
       return {Kind::kNoUser, "Bangumi 上没有用户“" + InertText(username) + "”"};

@@ -35,7 +35,8 @@ struct ImportOutcome {
 // original name and its title with its id ("同名剧（810004）") that no entry
 // holds. seen is the number of the episode the collection's count of
 // watched episodes reaches. Nothing is written unless the whole collection
-// was read.
+// was read. An empty username is the user settings.token belongs to, whose
+// private entries Bangumi answers too.
 ImportOutcome ImportWatching(const WatchListFile& file,
                              const std::string& username,
                              const bangumi::Settings& settings);

@@ -70,6 +70,8 @@ PinOutcome PinSeries(const WatchListFile& file, const std::string& title,
     WatchEntry& entry = *list.Find(title);
     entry.tmdbId = series.id;
     entry.subjectId.reset();
+    // A write still waiting belongs to the subject let go.
+    entry.syncPending.reset();
     return said + "已关联 TMDB 剧集：" + InertText(title) + " → 《" +
            (series.nameCn.empty() ? series.name : series.nameCn) + "》 " +
            series.url;
@@ -115,8 +117,10 @@ PinOutcome PinTitle(const WatchListFile& file, const std::string& title,
   PinOutcome pinned = Edit(file, [&](WatchList& list) {
     std::string said;
     if (list.Add(title)) said = EditSaid(true, true, title) + "\n";
-    list.Find(title)->subjectId = subject.id;
-    list.Find(title)->tmdbId.reset();
+    WatchEntry& entry = *list.Find(title);
+    if (entry.subjectId != subject.id) entry.syncPending.reset();
+    entry.subjectId = subject.id;
+    entry.tmdbId.reset();
     return said + "已关联 Bangumi 条目：" + InertText(title) + " → " +
            Named(subject) + " " + bangumi::SubjectUrl(subject.id);
   });
@@ -140,6 +144,7 @@ PinOutcome UnpinTitle(const WatchListFile& file, const std::string& title) {
     }
     entry->subjectId.reset();
     entry->tmdbId.reset();
+    entry->syncPending.reset();
     said = "已取消关联：" + InertText(title);
     return true;
   });

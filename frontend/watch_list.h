@@ -64,6 +64,9 @@ struct WatchEntry {
   // sources taking turns never tell the same episode twice.
   std::optional<double> newsEpisode;
   bool finishedNews = false;
+  // The episode watched up to that waits to be written to the user's
+  // Bangumi collection: recorded here while logged in, not yet told there.
+  std::optional<long long> syncPending;
   // Whether a Bangumi answer's episode numbers are Bangumi's own (sort);
   // an older answer numbered them otherwise.
   bool sortNumbering = false;

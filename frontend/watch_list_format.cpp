@@ -45,6 +45,7 @@ const QString kLatestEpisodeKey = QStringLiteral("latestEpisode");
 const QString kNewsEpisodeKey = QStringLiteral("newsEpisode");
 const QString kFinishedNewsKey = QStringLiteral("finishedNews");
 const QString kRelationsKey = QStringLiteral("relations");
+const QString kSyncPendingKey = QStringLiteral("syncPending");
 
 QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -205,11 +206,15 @@ std::optional<QString> ParseNextEpisode(WatchEntry& entry, qsizetype index) {
 // seen, the latest episode out and what was news. A file without the
 // latter two (written before they were kept) has them from its labels.
 std::optional<QString> ParseProgress(WatchEntry& entry, qsizetype index) {
-  const QJsonValue seen = entry.fields.value(kSeenKey);
-  entry.seen = WholeNumber(seen, 0);
-  if (!Absent(seen) && !entry.seen) {
-    return EntryPlace(index, kSeenKey) +
-           "应为 null 或不小于 0 的整数（看到第几集）";
+  for (const auto& [key, number] :
+       {std::pair{&kSeenKey, &entry.seen},
+        std::pair{&kSyncPendingKey, &entry.syncPending}}) {
+    const QJsonValue value = entry.fields.value(*key);
+    *number = WholeNumber(value, 0);
+    if (!Absent(value) && !*number) {
+      return EntryPlace(index, *key) +
+             "应为 null 或不小于 0 的整数（看到第几集）";
+    }
   }
   for (const auto& [key, number] :
        {std::pair{&kLatestEpisodeKey, &entry.latestEpisode},
@@ -379,7 +384,7 @@ const QStringList& KnownEntryKeys() {
       kLastCheckedKey, kLastChangedKey,   kSourceKey,      kSubjectIdKey,
       kNextEpisodeKey, kNextAirDateKey,   kNumberingKey,   kCandidatesKey,
       kSeenKey,        kLatestEpisodeKey, kNewsEpisodeKey, kFinishedNewsKey,
-      kTmdbIdKey,      kRelationsKey};
+      kTmdbIdKey,      kRelationsKey,     kSyncPendingKey};
   return keys;
 }
 
@@ -453,6 +458,9 @@ QByteArray SerializeWatchList(const WatchList& list) {
     object[kNewsEpisodeKey] = NumberOrNull(entry.newsEpisode);
     object[kFinishedNewsKey] = entry.finishedNews;
     object[kRelationsKey] = SequelRecordValue(entry.relations);
+    object[kSyncPendingKey] =
+        entry.syncPending ? QJsonValue(static_cast<qint64>(*entry.syncPending))
+                          : QJsonValue(QJsonValue::Null);
     entries.append(object);
   }
   QJsonObject top = list.fields;

@@ -6,7 +6,7 @@
 //     "nextAirDate": "2026-12-20", "numbering": "sort",
 //     "candidates": [{"id": 8, "name": "...", "name_cn": "..."}],
 //     "seen": 10, "latestEpisode": 12, "newsEpisode": 12,
-//     "finishedNews": false, "relations": {...}}]}
+//     "finishedNews": false, "relations": {...}, "syncPending": null}]}
 // Keys this program does not know, at the top and in each entry, survive a
 // rewrite.
 //
@@ -19,10 +19,10 @@
 // that is not null or an ISO 8601 time (one without an offset counts as
 // UTC); a "source" that is not null, "search" or "bangumi"; a "subjectId"
 // that is not null or a whole number from 1 to 2^53-1 (text/entity_id.h); a
-// "nextEpisode" or "nextAirDate" that is not null or a string; a "seen" that
-// is not null or a whole number of at least 0; a "latestEpisode" or
-// "newsEpisode" that is not null or a number of at least 0; a
-// "finishedNews" that is not a boolean; a "numbering" that is not null or
+// "nextEpisode" or "nextAirDate" that is not null or a string; a "seen" or
+// "syncPending" that is not null or a whole number of at least 0; a
+// "latestEpisode" or "newsEpisode" that is not null or a number of at least 0;
+// a "finishedNews" that is not a boolean; a "numbering" that is not null or
 // "sort"; "candidates" that is not null or an array (an item of it that is
 // not an object with an "id" in the range of "subjectId" is passed over); a
 // "relations" as sequel_format.h says. An

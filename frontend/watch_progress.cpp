@@ -52,7 +52,7 @@ std::optional<long long> ParseSeenEpisode(std::string_view text) {
 }
 
 SeenOutcome RecordSeen(const WatchListFile& file, const std::string& title,
-                       std::optional<long long> episode) {
+                       std::optional<long long> episode, bool syncing) {
   SeenOutcome outcome;
   const auto error = file.Update([&](WatchList& list) {
     WatchEntry* entry = list.Find(title);
@@ -74,13 +74,22 @@ SeenOutcome RecordSeen(const WatchListFile& file, const std::string& title,
       // Up to the latest never takes back what the user said they saw.
       if (entry->seen && *entry->seen > *seen) seen = entry->seen;
     }
+    const bool lowered = entry->seen && *seen < *entry->seen;
     entry->seen = *seen;
+    if (syncing && entry->subjectId) {
+      entry->syncPending =
+          lowered ? std::nullopt : std::optional<long long>(*seen);
+    }
     outcome = {SeenOutcome::Kind::kRecorded,
                "已记录：" + InertText(title) +
                    (*seen == 0 ? " 还没开始看"
                                : " 看到第" + std::to_string(*seen) + "集")};
     const std::string unseen = UnseenText(Unseen(*entry));
     if (!unseen.empty()) outcome.message += "，" + unseen;
+    outcome.subjectId = entry->subjectId;
+    outcome.seen = *seen;
+    outcome.lowered = lowered;
+    outcome.pending = entry->syncPending == seen;
     return true;
   });
   if (error) {

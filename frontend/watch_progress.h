@@ -38,14 +38,26 @@ struct SeenOutcome {
   enum class Kind { kRecorded, kUsage, kWatchList };
   Kind kind = Kind::kRecorded;
   std::string message;  // what was recorded, or what was wrong, in Chinese
+  // kRecorded: the entry's Bangumi pin, the episode recorded, whether it is
+  // below what was recorded before, and whether it waits to be written to
+  // Bangumi (pending).
+  std::optional<long long> subjectId{};
+  long long seen = 0;
+  bool lowered = false;
+  bool pending = false;
 };
 
 // Records that the user has watched title up to episode (any whole number,
 // a lower one too), or, without one, up to the latest episode of its stored
 // result, never lower than seen already was. A title not in the list, or no
 // latest episode to take, is a usage error and nothing is written.
+// With syncing (the user is logged in to Bangumi), an entry pinned to a
+// Bangumi subject remembers the episode as waiting to be written there
+// (syncPending) in the same write, so that a program killed before Bangumi
+// was told loses nothing; an episode lowered by hand changes this machine
+// alone, and takes back what was waiting.
 SeenOutcome RecordSeen(const WatchListFile& file, const std::string& title,
-                       std::optional<long long> episode);
+                       std::optional<long long> episode, bool syncing = false);
 
 }  // namespace tvcheck
 

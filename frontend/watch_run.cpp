@@ -79,9 +79,14 @@ std::optional<WatchListError> Save(const WatchListFile& file,
 // start.
 std::optional<WatchListError> RunOver(
     const WatchListFile& file, const WatchRunHooks& hooks,
-    const std::function<bool(const WatchEntry&)>& wanted) {
+    const std::function<bool(const WatchEntry&)>& wanted, bool wholeList) {
   WatchRunLock runLock(file.Path());
   if (!runLock.Acquire(hooks.waiting, hooks.stopped)) return std::nullopt;
+  if (wholeList && hooks.beforeChecks) {
+    const SaidHook said =
+        hooks.said ? hooks.said : [](const std::string&, bool) {};
+    if (auto error = hooks.beforeChecks(file, said)) return error;
+  }
   auto read = file.Read();
   if (auto* error = std::get_if<WatchListError>(&read)) return *error;
   std::vector<WatchEntry> entries;
@@ -131,6 +136,13 @@ WatchRunHooks CheckingHooks(TitleChecker& checker, double seconds) {
   };
   if (checker.Asks(Source::kBangumi)) {
     hooks.followUp = SequelFollowUp(checker.Plan().bangumi);
+    if (!checker.Plan().bangumi.token.empty()) {
+      hooks.beforeChecks = [settings = checker.Plan().bangumi](
+                               const WatchListFile& file,
+                               const SaidHook& said) {
+        return SyncBeforeRun(file, settings, said);
+      };
+    }
   }
   if (seconds > 0) {
     hooks.pause = [&checker, seconds] {
@@ -142,16 +154,21 @@ WatchRunHooks CheckingHooks(TitleChecker& checker, double seconds) {
 
 std::optional<WatchListError> RunWatchList(const WatchListFile& file,
                                            const WatchRunHooks& hooks) {
-  return RunOver(file, hooks, [](const WatchEntry&) { return true; });
+  return RunOver(
+      file, hooks, [](const WatchEntry&) { return true; },
+      /*wholeList=*/true);
 }
 
 std::optional<WatchListError> RunWatchTitles(
     const WatchListFile& file, const std::vector<std::string>& titles,
     const WatchRunHooks& hooks) {
   const std::set<std::string> chosen(titles.begin(), titles.end());
-  return RunOver(file, hooks, [&chosen](const WatchEntry& entry) {
-    return chosen.count(entry.title) > 0;
-  });
+  return RunOver(
+      file, hooks,
+      [&chosen](const WatchEntry& entry) {
+        return chosen.count(entry.title) > 0;
+      },
+      /*wholeList=*/false);
 }
 
 }  // namespace tvcheck

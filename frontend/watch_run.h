@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check/title_result.h"
+#include "frontend/bangumi_sync.h"
 #include "frontend/sequel_watch.h"
 #include "frontend/title_check.h"
 #include "frontend/watch_list.h"
@@ -68,11 +69,21 @@ struct WatchRunHooks {
   // Asked while waiting and before each check: true ends the run, with what
   // it has found saved.
   std::function<bool()> stopped;
+  // Once in a run over the whole list, with the lock held and before the
+  // list is read: what else wants doing first, told to said. An error of
+  // the file ends the run.
+  std::function<std::optional<WatchListError>(const WatchListFile& file,
+                                              const SaidHook& said)>
+      beforeChecks;
+  // What was done besides the checks (SaidHook).
+  SaidHook said;
 };
 
 // Hooks whose check asks checker (the pin passed on), which follow a
 // finished Bangumi answer with its relations (SequelFollowUp) when the
-// checker asks Bangumi, and which pause seconds between two requests; with
+// checker asks Bangumi, which, when it does so for a logged-in user, bring
+// the list and the user's collection in step before a run over the whole
+// list (SyncBeforeRun), and which pause seconds between two requests; with
 // 0, or when the next check asks nothing, there is no pause.
 WatchRunHooks CheckingHooks(TitleChecker& checker, double seconds);
 

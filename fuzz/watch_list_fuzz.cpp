@@ -55,17 +55,23 @@ void ListEveryEntry(const WatchList& list) {
     const std::string line = cli::WatchEntryLine(entry);
     FUZZ_CHECK(line.starts_with(InertText(entry.title) + "\t"));
     FUZZ_CHECK(line.ends_with("\n"));
-    const std::string json = cli::WatchEntryJsonLine(entry);
-    FUZZ_CHECK(json.ends_with("\n") && json.find('\n') == json.size() - 1);
-    const QJsonObject object =
-        QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
-    FUZZ_CHECK(object.value("title").toString() ==
-               QString::fromStdString(entry.title));
-    FUZZ_CHECK(object.value("lastChecked").isNull() == !entry.lastChecked);
-    FUZZ_CHECK(object.value("outcome").isNull() == !entry.outcome);
-    // A sequel is listed both ways or neither.
-    FUZZ_CHECK(object.value("sequel").isNull() ==
-               (line.find("\t续集：") == std::string::npos));
+    for (const bool loggedIn : {false, true}) {
+      const std::string json = cli::WatchEntryJsonLine(entry, loggedIn);
+      FUZZ_CHECK(json.ends_with("\n") && json.find('\n') == json.size() - 1);
+      const QJsonObject object =
+          QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+      FUZZ_CHECK(object.value("title").toString() ==
+                 QString::fromStdString(entry.title));
+      FUZZ_CHECK(object.value("lastChecked").isNull() == !entry.lastChecked);
+      FUZZ_CHECK(object.value("outcome").isNull() == !entry.outcome);
+      // A sequel is listed both ways or neither.
+      FUZZ_CHECK(object.value("sequel").isNull() ==
+                 (line.find("\t续集：") == std::string::npos));
+      // A pending write is never said to be synced, logged in or not.
+      FUZZ_CHECK(object.value("synced").isNull() ==
+                 (!entry.syncPending && !(loggedIn && entry.subjectId)));
+      if (entry.syncPending) FUZZ_CHECK(object.value("synced") == false);
+    }
   }
 }
 

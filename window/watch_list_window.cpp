@@ -16,6 +16,7 @@
 #include <utility>
 #include <variant>
 
+#include "frontend/bangumi_sync.h"
 #include "frontend/sequel_news.h"
 #include "frontend/subject_pin.h"
 #include "frontend/title_check.h"
@@ -301,42 +302,6 @@ void WatchListWindow::SortBy(int column) {
   list_->header()->setSortIndicatorShown(true);
   list_->header()->setSortIndicator(column, sortOrder_);
   list_->sortItems(column, sortOrder_);
-}
-
-void WatchListWindow::SeenLatest() {
-  const std::vector<std::string> titles = SelectedTitles();
-  if (!titles.empty()) RecordSeenOf(titles, std::nullopt);
-}
-
-void WatchListWindow::SeenEpisode() {
-  const std::vector<std::string> titles = SelectedTitles();
-  if (titles.size() != 1) return;
-  long long current = 0;
-  auto read = WatchListFile().Read();
-  if (auto* list = std::get_if<WatchList>(&read)) {
-    if (const WatchEntry* entry = list->Find(titles.front())) {
-      current = entry->seen.value_or(LatestEpisode(*entry).value_or(0));
-    }
-  }
-  const std::optional<long long> episode =
-      AskSeenEpisode(this, titles.front(), current);
-  if (episode) RecordSeenOf(titles, *episode);
-}
-
-void WatchListWindow::RecordSeenOf(const std::vector<std::string>& titles,
-                                   std::optional<long long> episode) {
-  if (running_) return;
-  QStringList problems;
-  for (const std::string& title : titles) {
-    const SeenOutcome outcome = RecordSeen(WatchListFile(), title, episode);
-    if (outcome.kind != SeenOutcome::Kind::kRecorded) {
-      problems << Utf8(outcome.message);
-    }
-  }
-  Refresh();
-  if (!problems.isEmpty()) {
-    ShowError(this, QStringLiteral("追剧列表"), problems.join('\n'));
-  }
 }
 
 void WatchListWindow::RunChecks(

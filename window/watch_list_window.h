@@ -6,14 +6,17 @@
 #ifndef TVCHECK_WINDOW_WATCH_LIST_WINDOW_H_
 #define TVCHECK_WINDOW_WATCH_LIST_WINDOW_H_
 
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "check/source_check.h"
+#include "frontend/watch_progress.h"
 
 class QAction;
 class QLabel;
@@ -80,6 +83,11 @@ class WatchListWindow : public QWidget {
   // the file again, a failure said in a box.
   void RecordSeenOf(const std::vector<std::string>& titles,
                     std::optional<long long> episode);
+  // Writes what RecordSeenOf recorded to the user's Bangumi collection off
+  // the window's thread; what could not be written is added to problems.
+  void SyncRecorded(
+      const std::vector<std::pair<std::string, SeenOutcome>>& recorded,
+      QStringList& problems);
   // Sorts the rows by the column clicked, again after each refresh.
   void SortBy(int column);
   // The selected titles, in the list's order.

@@ -205,6 +205,13 @@ TEST(ParseArguments, TrayIsTheWindowProgramsAlone) {
             "多余的参数“x”");
 }
 
+TEST(ParseArguments, ImportMayLeaveTheUserOutAtTheEnd) {
+  const auto parsed = Parse({"watch", "import", "--bangumi"});
+  ASSERT_TRUE(std::holds_alternative<Arguments>(parsed))
+      << std::get<UsageError>(parsed).message;
+  EXPECT_EQ(std::get<Arguments>(parsed).bangumiUser, "");
+}
+
 TEST(ParseArguments, ImportTakesTheUserEitherWay) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"watch", "import", "--bangumi", "-x y"},
@@ -289,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
             "RemoveWithoutTitles", {"watch", "remove", "--"}, "没有给出剧名"},
         Refused{"ImportWithoutUser",
                 {"watch", "import"},
-                "watch import 需要 --bangumi 用户名"},
+                "watch import 需要 --bangumi [用户名]"},
         Refused{"ImportWithEmptyUser",
                 {"watch", "import", "--bangumi="},
                 "--bangumi 需要 Bangumi 用户名"},

@@ -255,6 +255,9 @@ TEST_F(WatchListTest, UnreadableFileIsNeverOverwritten) {
        "第 1 项（entries[0]）的 \"seen\" 应为 null 或不小于 0 的整数"},
       {"{\"version\": 1, \"entries\": [{\"title\": \"a\", \"seen\": \"3\"}]}",
        "第 1 项（entries[0]）的 \"seen\" 应为 null 或不小于 0 的整数"},
+      {"{\"version\": 1, \"entries\": [{\"title\": \"a\", \"syncPending\": "
+       "\"x\"}]}",
+       "第 1 项（entries[0]）的 \"syncPending\" 应为 null 或不小于 0 的整数"},
       {"{\"version\": 1, \"entries\": [{\"title\": \"a\", \"tmdbId\": 0}]}",
        "第 1 项（entries[0]）的 \"tmdbId\" 应为 null 或正整数（TMDB 剧集编号"},
       {"{\"version\": 1, \"entries\": [{\"title\": \"a\", \"tmdbId\": "

@@ -7,81 +7,20 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "tests/support/bangumi_stand_in_answers.h"
 #include "tests/support/http_message.h"
 #include "tests/support/kept_connection.h"
 
 namespace tvcheck::testing {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using namespace stand_in;
 
 // Bounds the description gives for GET /v0/episodes.
 constexpr long long kEpisodeLimitDefault = 100;
 constexpr long long kEpisodeLimitMax = 200;
-// Bounds the description gives for a user's collections.
-constexpr long long kCollectionLimitDefault = 30;
-constexpr long long kCollectionLimitMax = 50;
 // The description gives no default for the search; the web site shows ten.
 constexpr long long kSearchLimitDefault = 10;
-
-// A 400 answer: the request is not one the description allows.
-class BadRequest : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-std::string_view ReasonPhrase(int status) {
-  switch (status) {
-    case 200:
-      return "OK";
-    case 400:
-      return "Bad Request";
-    case 401:
-      return "Unauthorized";
-    case 404:
-      return "Not Found";
-    case 405:
-      return "Method Not Allowed";
-    case 429:
-      return "Too Many Requests";
-    case 500:
-      return "Internal Server Error";
-    case 502:
-      return "Bad Gateway";
-    case 503:
-      return "Service Unavailable";
-    default:
-      return "Error";
-  }
-}
-
-std::string JsonResponse(int status, const Json& body) {
-  return HttpResponse(body.dump(), {"Content-Type: application/json"},
-                      "HTTP/1.1 " + std::to_string(status) + " " +
-                          std::string(ReasonPhrase(status)));
-}
-
-std::string RawJsonResponse(const std::string& body) {
-  return HttpResponse(body, {"Content-Type: application/json"});
-}
-
-// The description's ErrorDetail.
-std::string ErrorResponse(int status, std::string_view description,
-                          std::string_view path) {
-  Json body;
-  body["title"] = ReasonPhrase(status);
-  body["description"] = description;
-  body["details"] = {{"error", description}, {"path", path}};
-  return JsonResponse(status, body);
-}
-
-// Whole numbers as JSON integers, as the API writes sort and ep.
-Json Number(double value) {
-  double whole = 0;
-  if (std::modf(value, &whole) == 0 && std::abs(whole) < 1e15)
-    return static_cast<long long>(whole);
-  return value;
-}
 
 Json InfoboxJson(const StandInSubject& subject) {
   Json infobox = Json::array();
@@ -96,15 +35,6 @@ Json InfoboxJson(const StandInSubject& subject) {
     infobox.push_back({{"key", "别名"}, {"value", aliases}});
   }
   return infobox;
-}
-
-// A subject's images, none of which a stand-in has.
-Json ImagesJson() {
-  return {{"large", ""},
-          {"common", ""},
-          {"medium", ""},
-          {"small", ""},
-          {"grid", ""}};
 }
 
 Json SubjectJson(const StandInSubject& subject) {
@@ -154,49 +84,6 @@ Json EpisodeJson(const StandInEpisode& episode, long long subjectId) {
   return json;
 }
 
-// The paged shape every list answer has.
-Json Page(long long total, long long limit, long long offset, Json data) {
-  return {{"total", total},
-          {"limit", limit},
-          {"offset", offset},
-          {"data", std::move(data)}};
-}
-
-std::string PercentDecoded(std::string_view text) {
-  std::string decoded;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    int byte = 0;
-    if (text[i] == '%' && i + 2 < text.size() &&
-        std::from_chars(text.data() + i + 1, text.data() + i + 3, byte, 16)
-                .ptr == text.data() + i + 3) {
-      decoded += static_cast<char>(byte);
-      i += 2;
-    } else {
-      decoded += text[i] == '+' ? ' ' : text[i];
-    }
-  }
-  return decoded;
-}
-
-// A whole-number query parameter within [low, high], or fallback when the
-// request has none.
-long long IntegerParameter(const StandInRequest& request, std::string_view name,
-                           long long fallback, long long low, long long high) {
-  const std::optional<std::string> text = request.Query(name);
-  if (!text.has_value()) return fallback;
-  long long value = 0;
-  const auto [end, error] =
-      std::from_chars(text->data(), text->data() + text->size(), value);
-  if (error != std::errc() || end != text->data() + text->size() ||
-      value < low || value > high) {
-    throw BadRequest(std::string(name) + " must be an integer from " +
-                     std::to_string(low) + " to " + std::to_string(high));
-  }
-  return value;
-}
-
-constexpr long long kUnbounded = 1LL << 53;
-
 std::string Search(const std::vector<StandInSubject>& subjects,
                    const StandInRequest& request) {
   if (request.Header("Content-Type").rfind("application/json", 0) != 0)
@@ -244,14 +131,6 @@ std::string Search(const std::vector<StandInSubject>& subjects,
   }
   return JsonResponse(200, Page(static_cast<long long>(found.size()), limit,
                                 offset, std::move(data)));
-}
-
-const StandInSubject* FindSubject(const std::vector<StandInSubject>& subjects,
-                                  long long id) {
-  const auto found =
-      std::find_if(subjects.begin(), subjects.end(),
-                   [id](const StandInSubject& s) { return s.id == id; });
-  return found == subjects.end() ? nullptr : &*found;
 }
 
 std::string NotFound(const StandInRequest& request) {
@@ -373,107 +252,6 @@ std::string Episodes(const std::vector<StandInSubject>& subjects,
   return JsonResponse(200, Page(total, limit, offset, std::move(data)));
 }
 
-// The description's SlimSubject.
-Json SlimSubjectJson(const StandInSubject& subject) {
-  return {{"id", subject.id},
-          {"type", subject.type},
-          {"name", subject.name},
-          {"name_cn", subject.nameCn},
-          {"short_summary", subject.summary},
-          {"date", subject.date},
-          {"images", ImagesJson()},
-          {"volumes", 0},
-          {"eps", subject.eps},
-          {"collection_total", 0},
-          {"score", 0},
-          {"rank", 0},
-          {"tags", Json::array()}};
-}
-
-// The description's UserSubjectCollection.
-Json CollectedJson(const StandInCollected& collected,
-                   const StandInSubject& subject) {
-  return {{"subject_id", collected.subjectId},
-          {"subject_type", collected.subjectType},
-          {"rate", 0},
-          {"type", collected.type},
-          {"comment", nullptr},
-          {"tags", Json::array()},
-          {"ep_status", collected.epStatus},
-          {"vol_status", 0},
-          {"updated_at", "2026-12-01T12:00:00+08:00"},
-          {"private", false},
-          {"subject", SlimSubjectJson(subject)}};
-}
-
-// GET /v0/users/{username}/collections: the user's public collection, of
-// one subject type and one collection type when asked, paged.
-std::string UserCollections(const std::vector<StandInSubject>& subjects,
-                            const std::vector<StandInUser>& users,
-                            const StandInQuirks& quirks,
-                            const StandInRequest& request,
-                            std::string_view username) {
-  const auto user = std::find_if(
-      users.begin(), users.end(),
-      [username](const StandInUser& u) { return u.username == username; });
-  if (user == users.end()) {
-    return ErrorResponse(404, "user doesn't exist or has been removed",
-                         request.target);
-  }
-  const long long subjectType =
-      IntegerParameter(request, "subject_type", -1, 1, 6);
-  const long long type = IntegerParameter(request, "type", -1, 1, 5);
-  const long long limit = IntegerParameter(
-      request, "limit", kCollectionLimitDefault, 1, kCollectionLimitMax);
-  const long long offset =
-      quirks.ignoreOffset
-          ? 0
-          : IntegerParameter(request, "offset", 0, 0, kUnbounded);
-  std::vector<const StandInCollected*> listed;
-  for (const StandInCollected& collected : user->collection) {
-    if (!collected.isPrivate &&
-        (subjectType < 0 || collected.subjectType == subjectType) &&
-        (type < 0 || collected.type == type)) {
-      listed.push_back(&collected);
-    }
-  }
-  Json data = Json::array();
-  for (long long i = offset;
-       i < static_cast<long long>(listed.size()) && i < offset + limit; ++i) {
-    const StandInCollected& collected = *listed[static_cast<std::size_t>(i)];
-    if (const StandInSubject* subject =
-            FindSubject(subjects, collected.subjectId)) {
-      data.push_back(CollectedJson(collected, *subject));
-    }
-  }
-  const long long total =
-      quirks.collectionTotal.value_or(static_cast<long long>(listed.size()));
-  return JsonResponse(200, Page(total, limit, offset, std::move(data)));
-}
-
-// GET /v0/me: the description's User, for the user whose token the request
-// carries.
-std::string Me(const std::vector<StandInUser>& users,
-               const StandInRequest& request) {
-  const std::string authorization = request.Header("Authorization");
-  const auto user = std::find_if(
-      users.begin(), users.end(), [&authorization](const StandInUser& u) {
-        return !u.token.empty() && authorization == "Bearer " + u.token;
-      });
-  if (user == users.end()) {
-    return ErrorResponse(401, "you need to login before modify or read data",
-                         request.target);
-  }
-  const long long id = 1 + (user - users.begin());
-  return JsonResponse(200, {{"avatar", ImagesJson()},
-                            {"sign", ""},
-                            {"url", "https://bgm.tv/user/" + user->username},
-                            {"username", user->username},
-                            {"nickname", user->nickname},
-                            {"id", id},
-                            {"user_group", 10}});
-}
-
 }  // namespace
 
 std::string DateText(std::chrono::sys_days day) {
@@ -535,13 +313,22 @@ StandInRequest ParseStandInRequest(std::string_view rawRequest) {
   return request;
 }
 
-std::string AnswerBangumiRequest(const std::vector<StandInSubject>& subjects,
-                                 const StandInQuirks& quirks,
-                                 std::string_view rawRequest,
-                                 const std::vector<StandInUser>& users) {
-  const StandInRequest request = ParseStandInRequest(rawRequest);
+namespace {
+
+// The answer to a request; with changing, the logged-in user's writes
+// change those users.
+std::string Answer(const std::vector<StandInSubject>& subjects,
+                   const StandInQuirks& quirks, const StandInRequest& request,
+                   const std::vector<StandInUser>& users,
+                   std::vector<StandInUser>* changing) {
   if (quirks.everyStatus != 0) {
     return ErrorResponse(quirks.everyStatus, "the stand-in was told so",
+                         request.target);
+  }
+  // A token no user holds is refused whatever it comes with.
+  if (!request.Header("Authorization").empty() &&
+      TokenUser(users, request) == nullptr) {
+    return ErrorResponse(401, "access token is invalid or has expired",
                          request.target);
   }
   const auto only = [&request](std::string_view method, auto answer) {
@@ -562,28 +349,35 @@ std::string AnswerBangumiRequest(const std::vector<StandInSubject>& subjects,
       return only("GET", [&] { return OneSubject(subjects, quirks, request); });
     if (request.path == "/v0/episodes")
       return only("GET", [&] { return Episodes(subjects, quirks, request); });
-    if (request.path == "/v0/me")
-      return only("GET", [&] { return Me(users, request); });
-    constexpr std::string_view kUsers = "/v0/users/";
-    constexpr std::string_view kCollections = "/collections";
-    if (request.path.starts_with(kUsers) &&
-        request.path.ends_with(kCollections) &&
-        request.path.size() > kUsers.size() + kCollections.size()) {
-      const std::string_view encoded =
-          std::string_view(request.path)
-              .substr(kUsers.size(), request.path.size() - kUsers.size() -
-                                         kCollections.size());
-      if (encoded.find('/') == std::string_view::npos) {
-        return only("GET", [&] {
-          return UserCollections(subjects, users, quirks, request,
-                                 PercentDecoded(encoded));
-        });
+    if (changing != nullptr) {
+      if (auto answer = AnswerWriteRequest(subjects, *changing, request)) {
+        return *answer;
       }
+    }
+    if (auto answer = AnswerUserRequest(subjects, users, quirks, request)) {
+      return *answer;
     }
     return NotFound(request);
   } catch (const BadRequest& error) {
     return ErrorResponse(400, error.what(), request.target);
   }
+}
+
+}  // namespace
+
+std::string AnswerBangumiRequest(const std::vector<StandInSubject>& subjects,
+                                 const StandInQuirks& quirks,
+                                 std::string_view rawRequest,
+                                 const std::vector<StandInUser>& users) {
+  return Answer(subjects, quirks, ParseStandInRequest(rawRequest), users,
+                nullptr);
+}
+
+std::string AnswerAndRecordBangumiRequest(
+    const std::vector<StandInSubject>& subjects, const StandInQuirks& quirks,
+    std::string_view rawRequest, std::vector<StandInUser>& users) {
+  return Answer(subjects, quirks, ParseStandInRequest(rawRequest), users,
+                &users);
 }
 
 std::vector<StandInSubject> ReadBangumiFixture(std::string_view json) {
@@ -714,6 +508,11 @@ void BangumiStandIn::SetUsers(std::vector<StandInUser> users) {
   users_ = std::move(users);
 }
 
+std::vector<StandInUser> BangumiStandIn::Users() const {
+  std::lock_guard lock(mutex_);
+  return users_;
+}
+
 void BangumiStandIn::SetQuirks(StandInQuirks quirks) {
   std::lock_guard lock(mutex_);
   quirks_ = quirks;
@@ -747,8 +546,8 @@ void BangumiStandIn::Answer(LoopbackServer& server, int fd) {
           R"(you have be rate limited"})",
           headers, "HTTP/1.1 429 Too Many Requests"))};
     }
-    return KeptAnswer{
-        KeptAlive(AnswerBangumiRequest(subjects_, quirks_, request, users_))};
+    return KeptAnswer{KeptAlive(
+        AnswerAndRecordBangumiRequest(subjects_, quirks_, request, users_))};
   });
 }
 

@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,14 +80,18 @@ struct StandInCollected {
   bool isPrivate = false;  // never answered without the user's token
 };
 
-// A user and the collection GET /v0/users/{username}/collections pages;
-// GET /v0/me answers the user whose token a request carries
-// ("Authorization: Bearer TOKEN"), and 401 for any other.
+// A user and the collection GET /v0/users/{username}/collections pages
+// (private entries only to the user's own token); GET /v0/me answers the
+// user whose token a request carries ("Authorization: Bearer TOKEN"), and
+// 401 for any other.
 struct StandInUser {
   std::string username{};
   std::vector<StandInCollected> collection{};
   std::string nickname{};
   std::string token{};  // "": no token is this user's
+  // The episodes marked 看过, by subject. A subject's first mark starts from
+  // the first ep_status main episodes, which the count says were watched.
+  std::map<long long, std::set<long long>> watched{};
 };
 
 // How the stand-in departs from answering plainly, for tests of a client.
@@ -160,11 +165,18 @@ std::string RelatedSubjectsJson(const std::vector<StandInSubject>& subjects,
                                 const StandInSubject& subject);
 
 // The whole HTTP response the stand-in gives to the raw request; users
-// answer the collections path, every other user is unknown (404).
+// answer the collections path, every other user is unknown (404). A request
+// whose Authorization line holds no user's token is refused (401).
 std::string AnswerBangumiRequest(const std::vector<StandInSubject>& subjects,
                                  const StandInQuirks& quirks,
                                  std::string_view rawRequest,
                                  const std::vector<StandInUser>& users = {});
+// The same, and the logged-in user's writes change users: a subject
+// collected (POST /v0/users/-/collections/ID), episodes marked watched
+// (PATCH /v0/users/-/collections/ID/episodes).
+std::string AnswerAndRecordBangumiRequest(
+    const std::vector<StandInSubject>& subjects, const StandInQuirks& quirks,
+    std::string_view rawRequest, std::vector<StandInUser>& users);
 
 // Subjects and their episodes from a fixture, the API's field names in
 // snake case: {"subjects": [{"id": 8, "type": 2, "name": "…", "name_cn":
@@ -202,6 +214,8 @@ class BangumiStandIn {
   void SetSubjects(std::vector<StandInSubject> subjects);
   void SetQuirks(StandInQuirks quirks);
   void SetUsers(std::vector<StandInUser> users);
+  // The users as the requests so far have left them.
+  std::vector<StandInUser> Users() const;
 
   int Port() const { return server_.Port(); }
   // "http://127.0.0.1:<port>", the base URL a client is given.

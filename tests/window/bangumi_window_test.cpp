@@ -1,7 +1,8 @@
-// The next season in the list window, on the offscreen platform over a real
-// file: the 下一集 cell names a known sequel, "全部检测" finds one for a
-// series that has finished, and "追续集", enabled for one selected entry
-// whose sequel is known, adds the sequel as an entry pinned to it.
+// Bangumi in the list window, on the offscreen platform over a real file and
+// the Bangumi stand-in: the 下一集 cell names a known sequel, "全部检测" finds
+// one for a series that has finished, "追续集", enabled for one selected
+// entry whose sequel is known, adds the sequel as an entry pinned to it; and
+// for a logged-in user, "看到最新一集" marks the episodes on Bangumi too.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -32,7 +33,7 @@ namespace {
 
 using namespace std::chrono;
 
-class SequelWindowTest : public ::testing::Test {
+class BangumiWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home_.isValid());
@@ -62,14 +63,16 @@ class SequelWindowTest : public ::testing::Test {
     return std::get<WatchList>(std::move(read));
   }
 
-  void Open() {
+  // The window, for a user logged in with token when it is not empty.
+  void Open(const std::string& token = {}) {
     window_ = std::make_unique<WatchListWindow>(SourcePlan{
         .sources = {Source::kSearch, Source::kBangumi},
         .searchPrefix =
             SearchAddressPrefix("127.0.0.1:" + std::to_string(search_.Port())),
         .bangumi = {.base = bangumi_.Base(),
                     .userAgent = "tvcheck/test",
-                    .today = "2026-12-13"}});
+                    .today = "2026-12-13",
+                    .token = token}});
     window_->SetInterval(0);
     window_->Refresh();
     window_->show();
@@ -98,12 +101,13 @@ class SequelWindowTest : public ::testing::Test {
     }
     return {};
   }
-  void TriggerFollow() const {
+  void TriggerInMenu(const QString& name) const {
     std::unique_ptr<QMenu> menu(window_->CreateListMenu());
     for (QAction* action : menu->actions()) {
-      if (action->objectName() == "FollowSequelAction") action->trigger();
+      if (action->objectName() == name) action->trigger();
     }
   }
+  void TriggerFollow() const { TriggerInMenu("FollowSequelAction"); }
 
   QTemporaryDir home_;
   QByteArray oldHome_;
@@ -115,7 +119,7 @@ class SequelWindowTest : public ::testing::Test {
   QTreeWidget* rows_ = nullptr;
 };
 
-TEST_F(SequelWindowTest, TheCellNamesTheSequelAndTheMenuFollowsIt) {
+TEST_F(BangumiWindowTest, TheCellNamesTheSequelAndTheMenuFollowsIt) {
   WriteList(R"({"version": 1, "entries": [
     {"title": "甲", "outcome": "finished", "status": "已完结：",
      "episode": "全12集", "source": "bangumi", "subjectId": 8,
@@ -153,7 +157,7 @@ TEST_F(SequelWindowTest, TheCellNamesTheSequelAndTheMenuFollowsIt) {
 }
 
 // The list window's run asks as a watch run does.
-TEST_F(SequelWindowTest, CheckingAllFindsTheSequelOfAFinishedSeries) {
+TEST_F(BangumiWindowTest, CheckingAllFindsTheSequelOfAFinishedSeries) {
   WriteList(R"({"version": 1, "entries": [{"title": "甲", "subjectId": 8}]})");
   Open();
   Select({"甲"});
@@ -164,6 +168,33 @@ TEST_F(SequelWindowTest, CheckingAllFindsTheSequelOfAFinishedSeries) {
   EXPECT_EQ(Row("甲")->text(2), "续集：《第二季》 https://bgm.tv/subject/9");
   Select({"甲"});
   EXPECT_TRUE(FollowItem().second);
+  window_->close();
+}
+
+// The window's 看到最新一集 records the episode here, then on Bangumi: the
+// subject collected as 在看, every aired main episode up to it marked.
+TEST_F(BangumiWindowTest, SeenLatestIsWrittenToTheUsersCollection) {
+  bangumi_.SetUsers({{.username = "sai", .token = "window-token"}});
+  WriteList(R"({"version": 1, "entries": [
+    {"title": "甲", "outcome": "finished", "status": "已完结：",
+     "episode": "全12集", "source": "bangumi", "numbering": "sort",
+     "subjectId": 8, "latestEpisode": 12}
+  ]})");
+  Open("window-token");
+  Select({"甲"});
+  TriggerInMenu("SeenLatestAction");
+  const std::vector<testing::StandInUser> users = bangumi_.Users();
+  ASSERT_EQ(users.at(0).collection.size(), 1u);
+  EXPECT_EQ(users[0].collection[0].subjectId, 8);
+  EXPECT_EQ(users[0].collection[0].type, 3);
+  EXPECT_EQ(users[0].collection[0].epStatus, 12);
+  ASSERT_EQ(users[0].watched.count(8), 1u);
+  EXPECT_EQ(users[0].watched.at(8).size(), 12u);
+  const WatchEntry stored = Stored().entries.at(0);
+  EXPECT_EQ(stored.seen, 12);
+  EXPECT_FALSE(stored.syncPending.has_value());
+  EXPECT_EQ(window_->findChild<QLabel*>("WatchProgress")->text(),
+            "已同步到 Bangumi");
   window_->close();
 }
 
