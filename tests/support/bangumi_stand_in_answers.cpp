@@ -54,6 +54,12 @@ std::string ErrorResponse(int status, std::string_view description,
   return JsonResponse(status, body);
 }
 
+std::string NotFound(const StandInRequest& request) {
+  return ErrorResponse(
+      404, "resource can't be found in the database or has been removed",
+      request.target);
+}
+
 // Whole numbers as JSON integers, as the API writes sort and ep.
 Json Number(double value) {
   double whole = 0;

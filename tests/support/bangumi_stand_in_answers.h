@@ -34,6 +34,8 @@ std::string RawJsonResponse(const std::string& body);
 // The description's ErrorDetail.
 std::string ErrorResponse(int status, std::string_view description,
                           std::string_view path);
+// The 404 of a resource the stand-in does not have.
+std::string NotFound(const StandInRequest& request);
 // Whole numbers as JSON integers, as the API writes sort and ep.
 Json Number(double value);
 // A subject's images, none of which a stand-in has.
@@ -47,6 +49,12 @@ long long IntegerParameter(const StandInRequest& request, std::string_view name,
                            long long fallback, long long low, long long high);
 const StandInSubject* FindSubject(const std::vector<StandInSubject>& subjects,
                                   long long id);
+
+// The search, one subject, its related subjects and its episodes, each
+// to its one method (405 to another). Nothing for any other request.
+std::optional<std::string> AnswerSubjectRequest(
+    const std::vector<StandInSubject>& subjects, const StandInQuirks& quirks,
+    const StandInRequest& request);
 
 // The user whose token the request carries ("Authorization: Bearer
 // TOKEN"), or nullptr.
