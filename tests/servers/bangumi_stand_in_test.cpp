@@ -300,9 +300,9 @@ TEST(BangumiStandInTest, TokensPrivateEntriesAndWrites) {
   EXPECT_EQ(own.body.at("private"), true);
   EXPECT_EQ(own.body.at("ep_status"), 2);
 
-  EXPECT_EQ(status(answer(Raw("POST", "/v0/users/-/collections/2",
-                              R"({"type":3})"))),
-            401);
+  EXPECT_EQ(
+      status(answer(Raw("POST", "/v0/users/-/collections/2", R"({"type":3})"))),
+      401);
   const std::string collected = answer(
       with(Raw("POST", "/v0/users/-/collections/2", R"({"type":3})"), "t1"));
   EXPECT_THAT(collected, StartsWith("HTTP/1.1 202 "));
@@ -310,23 +310,23 @@ TEST(BangumiStandInTest, TokensPrivateEntriesAndWrites) {
   EXPECT_EQ(users[0].collection[1].subjectId, 2);
 
   // Episodes 1 and 2 were counted as watched; 5 and the special join them.
-  const std::string marked = answer(
-      with(Raw("PATCH", "/v0/users/-/collections/1/episodes",
-               R"({"episode_id":[5,900],"type":2})"),
-           "t1"));
+  const std::string marked =
+      answer(with(Raw("PATCH", "/v0/users/-/collections/1/episodes",
+                      R"({"episode_id":[5,900],"type":2})"),
+                  "t1"));
   EXPECT_THAT(marked, StartsWith("HTTP/1.1 204 "));
   EXPECT_THAT(users[0].watched.at(1), ElementsAre(1, 2, 5, 900));
   EXPECT_EQ(users[0].collection[0].epStatus, 3);
-  EXPECT_EQ(status(answer(with(Raw("PATCH",
-                                   "/v0/users/-/collections/1/episodes",
-                                   R"({"episode_id":[77777],"type":2})"),
-                               "t1"))),
-            400);
-  EXPECT_EQ(status(answer(with(Raw("PATCH",
-                                   "/v0/users/-/collections/3/episodes",
-                                   R"({"episode_id":[],"type":2})"),
-                               "t1"))),
-            400);
+  EXPECT_EQ(
+      status(answer(with(Raw("PATCH", "/v0/users/-/collections/1/episodes",
+                             R"({"episode_id":[77777],"type":2})"),
+                         "t1"))),
+      400);
+  EXPECT_EQ(
+      status(answer(with(Raw("PATCH", "/v0/users/-/collections/3/episodes",
+                             R"({"episode_id":[],"type":2})"),
+                         "t1"))),
+      400);
 }
 
 // The helper program on a fixture file.
