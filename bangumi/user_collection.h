@@ -37,8 +37,8 @@ inline constexpr int kMaxCollectionPages = 100;
 // kMaxCollectionPages, makes the answer unreadable. Then, for each subject
 // with episodes marked watched, its main episodes (MainEpisodes), to turn
 // the count into the number reached; a subject whose episodes cannot be
-// read fails the whole reading. Private collections are never answered
-// without the user's token, which is not sent.
+// read fails the whole reading. Bangumi answers private entries only to
+// their owner's token (settings.token).
 // numbered says which subjects' counts are turned into numbers; by default
 // every subject's.
 UserCollection ReadWatchingCollection(

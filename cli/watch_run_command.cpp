@@ -149,7 +149,8 @@ CommandInfo WatchRunCommand() {
           kOptions,
           Titles::kNone,
           false,
-          "检测追剧列表中的每一部，列出与上次相比的变化并保存结果",
+          "检测追剧列表中的每一部，列出与上次相比的变化并保存结果；\n"
+          "登录 Bangumi 后先与你的收藏同步进度",
           &Run};
 }
 

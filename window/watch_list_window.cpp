@@ -339,6 +339,11 @@ void WatchListWindow::RunChecks(
       blockedMessage = item.result.message;
     }
   };
+  // What could not be sent to Bangumi before the checks, for the label.
+  int unsynced = 0;
+  hooks.said = [&unsynced](const std::string&, bool failed) {
+    unsynced += failed ? 1 : 0;
+  };
   std::optional<WatchListError> error;
   RunWhileBusy(*this, [&] {
     error = titles ? RunWatchTitles(WatchListFile(), *titles, hooks)
@@ -353,8 +358,9 @@ void WatchListWindow::RunChecks(
   }
   const std::size_t changed = changes.size();
   lastRunChanges_.merge(changes);
-  progress_->setText(
-      error ? QString() : QStringLiteral("检测完成，%1 部有变化").arg(changed));
+  QString done = QStringLiteral("检测完成，%1 部有变化").arg(changed);
+  if (unsynced > 0) done += QStringLiteral("；Bangumi 未同步");
+  progress_->setText(error ? QString() : done);
   running_ = false;
   if (error) ShowWatchListError(this, *error);
   if (blockedMessage) ShowMessage(Utf8(*blockedMessage));

@@ -67,12 +67,22 @@ class BangumiSyncTest : public testing::CliWithBothSources {
                          {.subjectId = kSubject, .isPrivate = true}}}});
   }
 
-  // The program with the user's token, as a login leaves it.
+  // The program with the user's token, as a login leaves it, logging all
+  // it logs.
   ProgramRun LoggedIn(const std::vector<std::string>& args,
                       const std::string& token = kToken) const {
     std::map<std::string, std::string> env = Env();
     env["TVCHECK_BANGUMI_TOKEN"] = token;
-    return testing::RunProgramWith(args, env);
+    env["QT_LOGGING_RULES"] = "tvcheck.*.debug=true";
+    ProgramRun run = testing::RunProgramWith(args, env);
+    // Neither said nor logged, whatever happened.
+    EXPECT_THAT(run.out + run.err, Not(HasSubstr(token)));
+    std::string err;
+    for (const std::string& line : testing::Lines(run.err)) {
+      if (!line.starts_with("tvcheck.")) err += line + "\n";
+    }
+    run.err = err;
+    return run;
   }
 
   const testing::StandInUser& Sai() {

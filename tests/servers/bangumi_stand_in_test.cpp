@@ -270,6 +270,65 @@ TEST(BangumiStandInTest, RecordsWhatItWasSent) {
   EXPECT_EQ(request.body, R"({"keyword":"第二季"})");
 }
 
+// The logged-in user's side, as the description has it: a token no user
+// holds is refused, private entries are the owner's alone, a collection's
+// single subject is 404 when not collected, and the writes need the token,
+// collect (202) and mark episodes (204, ep_status counted again).
+TEST(BangumiStandInTest, TokensPrivateEntriesAndWrites) {
+  std::vector<testing::StandInUser> users = {
+      {.username = "sai",
+       .collection = {{.subjectId = 1, .epStatus = 2, .isPrivate = true}},
+       .token = "t1"}};
+  const auto with = [](std::string raw, const std::string& token) {
+    return raw.insert(raw.find("\r\n") + 2,
+                      "Authorization: Bearer " + token + "\r\n");
+  };
+  const auto answer = [&users](const std::string& raw) {
+    return testing::AnswerAndRecordBangumiRequest(Subjects(), {}, raw, users);
+  };
+  const auto status = [](const std::string& response) {
+    return std::stoi(response.substr(9, 3));
+  };
+  EXPECT_EQ(status(answer(with(Raw("GET", "/v0/subjects/1"), "nobody"))), 401);
+  EXPECT_EQ(status(answer(Raw("GET", "/v0/users/sai/collections/1"))), 404);
+  EXPECT_EQ(
+      Parse(answer(Raw("GET", "/v0/users/sai/collections"))).body.at("total"),
+      0);
+  const Answered own =
+      Parse(answer(with(Raw("GET", "/v0/users/sai/collections/1"), "t1")));
+  EXPECT_EQ(own.status, 200);
+  EXPECT_EQ(own.body.at("private"), true);
+  EXPECT_EQ(own.body.at("ep_status"), 2);
+
+  EXPECT_EQ(
+      status(answer(Raw("POST", "/v0/users/-/collections/2", R"({"type":3})"))),
+      401);
+  const std::string collected = answer(
+      with(Raw("POST", "/v0/users/-/collections/2", R"({"type":3})"), "t1"));
+  EXPECT_THAT(collected, StartsWith("HTTP/1.1 202 "));
+  ASSERT_EQ(users[0].collection.size(), 2u);
+  EXPECT_EQ(users[0].collection[1].subjectId, 2);
+
+  // Episodes 1 and 2 were counted as watched; 5 and the special join them.
+  const std::string marked =
+      answer(with(Raw("PATCH", "/v0/users/-/collections/1/episodes",
+                      R"({"episode_id":[5,900],"type":2})"),
+                  "t1"));
+  EXPECT_THAT(marked, StartsWith("HTTP/1.1 204 "));
+  EXPECT_THAT(users[0].watched.at(1), ElementsAre(1, 2, 5, 900));
+  EXPECT_EQ(users[0].collection[0].epStatus, 3);
+  EXPECT_EQ(
+      status(answer(with(Raw("PATCH", "/v0/users/-/collections/1/episodes",
+                             R"({"episode_id":[77777],"type":2})"),
+                         "t1"))),
+      400);
+  EXPECT_EQ(
+      status(answer(with(Raw("PATCH", "/v0/users/-/collections/3/episodes",
+                             R"({"episode_id":[],"type":2})"),
+                         "t1"))),
+      400);
+}
+
 // The helper program on a fixture file.
 class BangumiProgramTest : public testing::HelperProgramTest {
  protected:

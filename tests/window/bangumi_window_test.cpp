@@ -198,6 +198,32 @@ TEST_F(BangumiWindowTest, SeenLatestIsWrittenToTheUsersCollection) {
   window_->close();
 }
 
+// 全部检测 sends what waits first, as watch run does, and says when it
+// could not.
+TEST_F(BangumiWindowTest, CheckingAllSendsWhatWaits) {
+  bangumi_.SetUsers({{.username = "sai",
+                      .collection = {{.subjectId = 8}},
+                      .token = "window-token"}});
+  WriteList(R"({"version": 1, "entries": [
+    {"title": "甲", "subjectId": 8, "seen": 3, "syncPending": 3}]})");
+  Open("window-token");
+  bangumi_.SetQuirks({.everyStatus = 503});
+  QTest::mouseClick(window_->findChild<QPushButton*>("CheckAllButton"),
+                    Qt::LeftButton);
+  EXPECT_EQ(window_->findChild<QLabel*>("WatchProgress")->text(),
+            "检测完成，0 部有变化；Bangumi 未同步");
+  EXPECT_EQ(Stored().entries.at(0).syncPending, 3);
+
+  bangumi_.SetQuirks({});
+  QTest::mouseClick(window_->findChild<QPushButton*>("CheckAllButton"),
+                    Qt::LeftButton);
+  EXPECT_EQ(window_->findChild<QLabel*>("WatchProgress")->text(),
+            "检测完成，1 部有变化");
+  EXPECT_FALSE(Stored().entries.at(0).syncPending.has_value());
+  EXPECT_EQ(bangumi_.Users().at(0).watched.at(8).size(), 3u);
+  window_->close();
+}
+
 }  // namespace
 }  // namespace tvcheck
 
