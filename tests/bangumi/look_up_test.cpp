@@ -284,5 +284,36 @@ TEST(LookUpTest, EveryRequestCarriesTheAgentAndTheSearchItsJsonBody) {
             R"({"keyword":"叛逆的鲁路修","filter":{"type":[2,6]}})");
 }
 
+// The user's token goes with every request to the API, a redirect within it
+// (a merged subject) too, and stays behind when a redirect leads to another
+// port, that is another origin.
+TEST(TokenTest, FollowsRedirectsOnlyWithinTheApi) {
+  BangumiStandIn api({StandInSeries(8, "甲", "A", 1, 1, kToday)});
+  api.SetUsers({{.username = "sai", .token = "tok"}});
+  api.SetQuirks({.merged = {{7, 8}}});
+  Settings settings = For(api);
+  settings.token = "tok";
+  EXPECT_EQ(AskSubject(7, settings).kind, LookUp::Kind::kFound);
+  std::vector<StandInRequest> requests = api.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].target, "/v0/subjects/8");
+  for (const StandInRequest& request : requests) {
+    EXPECT_EQ(request.Header("Authorization"), "Bearer tok") << request.target;
+  }
+
+  // Elsewhere, the stand-in refuses no request: it carries no token.
+  testing::ScriptedServer moved(
+      {testing::HttpResponse("", {"Location: " + api.Base() + "/v0/subjects/8"},
+                             "HTTP/1.1 302 Found")});
+  settings.base = moved.Url("");
+  EXPECT_EQ(AskSubject(8, settings).kind, LookUp::Kind::kFound);
+  EXPECT_EQ(testing::RequestHeader(moved.Requests().at(0), "Authorization"),
+            "Bearer tok");
+  requests = api.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[2].target, "/v0/subjects/8");
+  EXPECT_EQ(requests[2].Header("Authorization"), "");
+}
+
 }  // namespace
 }  // namespace tvcheck::bangumi
