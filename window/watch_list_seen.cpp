@@ -44,16 +44,23 @@ void WatchListWindow::RecordSeenOf(const std::vector<std::string>& titles,
   const bool syncing = !plan_.bangumi.token.empty();
   QStringList problems;
   std::vector<std::pair<std::string, SeenOutcome>> recorded;
+  bool lowered = false;
   for (const std::string& title : titles) {
     SeenOutcome outcome = RecordSeen(WatchListFile(), title, episode, syncing);
     if (outcome.kind != SeenOutcome::Kind::kRecorded) {
       problems << Utf8(outcome.message);
-    } else if (outcome.pending || outcome.lowered) {
+    } else if (outcome.pending) {
       recorded.emplace_back(title, std::move(outcome));
+    } else {
+      lowered |= syncing && outcome.lowered && outcome.subjectId;
     }
   }
   Refresh();
-  if (syncing && !recorded.empty()) SyncRecorded(recorded, problems);
+  // Lowered by hand, only this machine changes.
+  if (lowered && recorded.empty()) {
+    progress_->setText(QStringLiteral("Bangumi 上的记录未改动"));
+  }
+  if (!recorded.empty()) SyncRecorded(recorded, problems);
   if (!problems.isEmpty()) {
     ShowError(this, QStringLiteral("追剧列表"), problems.join('\n'));
   }

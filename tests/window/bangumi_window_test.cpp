@@ -9,11 +9,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <chrono>
 #include <memory>
@@ -195,6 +197,25 @@ TEST_F(BangumiWindowTest, SeenLatestIsWrittenToTheUsersCollection) {
   EXPECT_FALSE(stored.syncPending.has_value());
   EXPECT_EQ(window_->findChild<QLabel*>("WatchProgress")->text(),
             "已同步到 Bangumi");
+
+  // 看到第…集 below it changes this machine alone and asks nothing.
+  const std::size_t asked = bangumi_.Requests().size();
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, [poll] {
+    auto* dialog =
+        qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    dialog->setIntValue(3);
+    dialog->accept();
+    poll->stop();
+    poll->deleteLater();
+  });
+  poll->start(10);
+  TriggerInMenu("SeenEpisodeAction");
+  EXPECT_EQ(Stored().entries.at(0).seen, 3);
+  EXPECT_EQ(bangumi_.Requests().size(), asked);
+  EXPECT_EQ(window_->findChild<QLabel*>("WatchProgress")->text(),
+            "Bangumi 上的记录未改动");
   window_->close();
 }
 
